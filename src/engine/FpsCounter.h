@@ -1,0 +1,26 @@
+#pragma once
+// The frames-per-second text of the frame loop: frames are counted every frame,
+// and once per tick of the one-second timer the text is rebuilt and the count
+// restarts. Ticks that piled up between two frames count as one second.
+#include <allegro.h>
+
+#include <cstdint>
+
+class FpsCounter {
+public:
+    static constexpr int TEXT_X = 480;
+    static constexpr int TEXT_Y = 0;
+
+    // Called once per frame after the picture is shown: consumes fpsTick, draws
+    // the text on `dest` (nothing before the first second) and counts the frame.
+    void frameDone(BITMAP* dest);
+
+    const char* text() const { return buffer; }
+    std::int32_t seconds() const { return secondCount; }
+    std::int32_t frames() const { return frameCount; }
+
+private:
+    std::int32_t frameCount = 0;
+    std::int32_t secondCount = 0;
+    char buffer[80] = "";
+};

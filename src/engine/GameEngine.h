@@ -1,0 +1,75 @@
+#pragma once
+// The one object that holds the running world: four owned tables (maps, graphic
+// sets, renderers, players), the message queue between keyboard and world, the
+// two timers and the frame loop. The tables are plain arrays of owned pointers
+// with counts so that teardown order is explicit: maps, sets, renderers, players.
+// [main thread only] The timers it installs run on the library's timer thread and
+// touch only the counters in engine/Timers.h.
+#include <cstdint>
+
+#include "engine/FpsCounter.h"
+#include "msg/Message.h"
+#include "msg/MessageQueue.h"
+
+namespace Map {
+class Map;
+}
+class GFXSet;
+class GraphicEngine;
+class Player;
+
+class GameEngine;
+extern GameEngine* Tormaly;        // the one engine; set by the first, never reset
+extern std::int32_t engineCount;   // constructions so far
+
+// Posts to the engine Tormaly names: 0, -1 no engine, -2 queue full.
+int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, void* subject);
+
+class GameEngine {
+public:
+    GameEngine();  // builds the world (waits for a key), installs the timers
+    virtual ~GameEngine();
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
+
+    int run();  // the frame loop, until Esc
+    int renderAll();
+    int showAll();
+    int releaseTables();
+    void PseudoLoadGame();
+
+    int pollKeyboard();     // at most one key per frame
+    int dispatchMessage();  // at most one message per frame
+    int postMessage(Message& m);  // 0, or -2 when the queue is full
+
+    // One pass of the loop: key, one message, render, show, fps text.
+    void runFrame(FpsCounter& fps);
+
+    bool isRunning() const { return running; }
+    MessageQueue::MessageQueue& getQueue() { return queue; }
+    const Message& getCurrentMessage() const { return currentMessage; }
+    std::int32_t getMapCount() const { return mapCount; }
+    std::int32_t getPlayerCount() const { return playerCount; }
+    std::int32_t getGfxSetCount() const { return gfxSetCount; }
+    std::int32_t getGraphicEngineCount() const { return graphicEngineCount; }
+    Map::Map* getMap(int i) const { return maps ? maps[i] : nullptr; }
+    GFXSet* getGfxSet(int i) const { return gfxSets ? gfxSets[i] : nullptr; }
+    GraphicEngine* getGraphicEngine(int i) const { return graphicEngines ? graphicEngines[i] : nullptr; }
+    Player* getPlayer(int i) const { return players ? players[i] : nullptr; }
+
+private:
+    void installTimers();
+    void handleFixedKey(int key);
+
+    bool running;
+    MessageQueue::MessageQueue queue;
+    Message currentMessage;
+    std::int32_t mapCount;
+    std::int32_t playerCount;
+    std::int32_t gfxSetCount;
+    std::int32_t graphicEngineCount;
+    Map::Map** maps;
+    GFXSet** gfxSets;
+    GraphicEngine** graphicEngines;
+    Player** players;
+};

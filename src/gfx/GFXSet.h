@@ -1,0 +1,43 @@
+#pragma once
+// A set owns one bitmap (a sheet loaded from a file, or a copy) and draws
+// rectangles of it with masked_blit, so palette index 0 is transparent.
+// The bitmap is destroyed in exactly one place: when it is replaced or the set dies.
+// [main thread only]
+#include <allegro.h>
+
+#include <cstdint>
+
+// The palette of the file loaded last by any set. The screen shows it only on
+// applyPalette(); sheets are drawn in the start-up palette's indices.
+extern PALETTE sharedPalette;
+
+class GFXSet {
+public:
+    explicit GFXSet(int flags);
+    explicit GFXSet(const char* fileName);  // loads; prints a status line on success
+    explicit GFXSet(BITMAP* source);        // copies `source`; the caller keeps it
+    virtual ~GFXSet();
+    GFXSet(const GFXSet&) = delete;
+    GFXSet& operator=(const GFXSet&) = delete;
+
+    // 0 loaded (and a status line printed), -1 not loaded: the set is then empty.
+    virtual int loadfile(const char* fileName);
+    // 0 copied, or empty when `source` is null; -1 when no bitmap could be created.
+    virtual int copyBitmap(BITMAP* source);
+    virtual bool isEmpty();
+    // -1 empty set; 0 otherwise (nothing drawn into a null `dest`).
+    virtual int drawRegion(BITMAP* dest, int sourceX, int sourceY, int destX, int destY,
+                           int width, int height);
+    virtual void applyPalette();
+
+    int bitmapWidth();
+    int bitmapHeight();
+    int getFlags() const { return flags; }
+    BITMAP* getBitmap() const { return bitmap; }  // still owned by the set
+
+protected:
+    void releaseBitmap();
+
+    int flags;
+    BITMAP* bitmap;
+};

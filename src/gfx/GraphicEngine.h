@@ -1,0 +1,53 @@
+#pragma once
+// Shows a window of one map: tiles, then occupants, into a back buffer sized to
+// the viewport, then the buffer stretched 2x onto the screen's bottom-right
+// corner. Drawing into its own memory bitmap keeps everything but showOnScreen
+// testable without a display. It owns only the buffer; the map and the sets are
+// borrowed. [main thread only]
+#include <allegro.h>
+
+#include "world/Point.h"
+#include "world/Rect.h"
+
+namespace Map {
+class Map;
+}
+class TileSet;
+class SpriteSet;
+
+class GraphicEngine {
+public:
+    GraphicEngine();
+    virtual ~GraphicEngine();
+    GraphicEngine(const GraphicEngine&) = delete;
+    GraphicEngine& operator=(const GraphicEngine&) = delete;
+
+    int creteBuffer();  // 0, or -1 with a line in the error log
+    void destroyBuffer();
+
+    // Each returns the object attached before. All are borrowed.
+    Map::Map* setMap(Map::Map* map);
+    TileSet* setTileSet(TileSet* tileSet);  // also takes its cell size
+    SpriteSet* setSpriteSet(SpriteSet* spriteSet);
+
+    void scrollBy(Point delta);
+    void clearBuffer();
+    int render();
+    int renderTiles();
+    int renderOccupants();
+    void showOnScreen();
+
+    BITMAP* getBuffer() const { return buffer; }
+    const Rect& getViewport() const { return viewport; }
+    int getCellW() const { return cellW; }
+    int getCellH() const { return cellH; }
+
+private:
+    int cellW;
+    int cellH;
+    Rect viewport;
+    Map::Map* map;
+    TileSet* tileSet;
+    SpriteSet* spriteSet;
+    BITMAP* buffer;
+};
