@@ -11,6 +11,10 @@ public:
     static constexpr int TEXT_X = 480;
     static constexpr int TEXT_Y = 0;
 
+    // `colour` is looked up once, not per frame: the palette does not change while
+    // the loop runs and a makecol in 8-bit searches the whole palette.
+    explicit FpsCounter(int colour);
+
     // Called once per frame after the picture is shown: consumes fpsTick, draws
     // the text on `dest` (nothing before the first second) and counts the frame.
     void frameDone(BITMAP* dest);
@@ -23,4 +27,5 @@ private:
     std::int32_t frameCount = 0;
     std::int32_t secondCount = 0;
     char buffer[80] = "";
+    int colour;
 };

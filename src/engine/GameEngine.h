@@ -59,7 +59,11 @@ public:
 
 private:
     void installTimers();
+    bool offerToPlayers(int key);
     void handleFixedKey(int key);
+    void queueArrowMove(int key, std::int32_t direction);
+    void queueCharacter(int key);
+    void deliverMove(const Message& m);
 
     bool running;
     MessageQueue::MessageQueue queue;

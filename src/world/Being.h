@@ -20,7 +20,7 @@ public:
     ~Being() override;
 
     // 0 moved; 1 busy animating; -2 the map does not allow it; -1 moveThing refused.
-    // `map` is borrowed.
+    // `map` is borrowed; a null map refuses the step like a closed one (-2).
     int walk(Map::Map* map, std::int32_t direction);
     void setFacing(std::int32_t direction);
     int isMoving() { return (flags & BEING_MOVING) ? 1 : 0; }

@@ -1,0 +1,48 @@
+#include "app/ScreenRoutines.h"
+
+#include <allegro.h>
+
+#include "app/StatusLine.h"
+
+namespace {
+
+constexpr int FADE_IN_SPEED = 1;
+constexpr int FLASH_SPEED = 32;
+constexpr int FADE_OUT_SPEED = 2;
+constexpr int TITLE_Y = 8;
+
+}  // namespace
+
+int showSplash() {
+    PALETTE white;
+    for (int i = 0; i < PAL_SIZE; ++i) white[i].r = white[i].g = white[i].b = 63;
+    PALETTE picture;
+    BITMAP* title = load_bitmap("pelmora.bmp", picture);
+    if (!title) return -1;
+    BITMAP* logo = load_bitmap("korvu.bmp", picture);
+    if (!logo) {
+        destroy_bitmap(title);
+        return -1;
+    }
+    draw_sprite(logo, title, logo->w / 2 - title->w / 2, TITLE_Y);
+    clear_bitmap(screen);
+    set_palette(black_palette);
+    stretch_blit(logo, screen, 0, 0, logo->w, logo->h, 0, 0, SCREEN_W, SCREEN_H);
+    fade_in_range(picture, FADE_IN_SPEED, 0, 127);
+    fade_in_range(picture, FADE_IN_SPEED, 128, 143);
+    readkey();
+    fade_in(white, FLASH_SPEED);
+    set_palette(picture);
+    fade_out(FADE_OUT_SPEED);
+    clear_bitmap(screen);
+    set_palette(startupPalette);
+    destroy_bitmap(logo);
+    destroy_bitmap(title);
+    return 0;
+}
+
+int showTestText() {
+    textout_centre(screen, font, "Hello World!", SCREEN_W / 2, SCREEN_H / 2, makecol(255, 255, 255));
+    readkey();
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "app/VideoSystem.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/StatusLine.h"
+
+namespace {
+
+constexpr const char* NO_MODE_FORMAT = "Unable to set any graphic mode\n%s\n";
+
+// The library came up but no mode could be set: tell the user the library's way
+// (a message box where there is one) and end the run.
+[[noreturn]] void failWithoutMode() {
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    allegro_message(NO_MODE_FORMAT, allegro_error);
+    allegro_exit();
+    std::exit(1);
+}
+
+// The library itself did not come up (no display, for one): any further library
+// call would crash, so the same message goes to standard error instead.
+[[noreturn]] void failWithoutLibrary() {
+    std::fprintf(stderr, NO_MODE_FORMAT, allegro_error);
+    std::exit(1);
+}
+
+}  // namespace
+
+VideoSystem::VideoSystem() : VideoSystem(GFX_AUTODETECT_WINDOWED, 640, 480, 8) {}
+
+VideoSystem::VideoSystem(int mode, int width, int height, int depth) {
+    initialise(mode, width, height, depth);
+}
+
+VideoSystem::~VideoSystem() { allegro_exit(); }
+
+void VideoSystem::initialise(int mode, int width, int height, int depth) {
+    set_color_depth(depth);
+    // No exit hook: allegro_exit is called explicitly, by the destructor or on failure.
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) failWithoutLibrary();
+    install_keyboard();
+    if (set_gfx_mode(mode, width, height, 0, 0) != 0) failWithoutMode();
+    // Only the palette of colorpal.pcx is wanted; the picture goes at once.
+    if (BITMAP* picture = load_bitmap("colorpal.pcx", startupPalette)) destroy_bitmap(picture);
+    set_palette(startupPalette);
+}

@@ -1,0 +1,115 @@
+#include "engine/GameEngine.h"
+
+#include <allegro.h>
+
+#include "engine/Timers.h"
+#include "gfx/GFXSet.h"
+#include "gfx/GraphicEngine.h"
+#include "log/Logs.h"
+#include "player/Player.h"
+#include "world/Map.h"
+
+GameEngine* Tormaly = nullptr;
+std::int32_t engineCount = 0;
+
+namespace {
+
+// Deletes the entries last first, then the array; the count ends at 0.
+template <typename T>
+void releaseTable(T**& table, std::int32_t& count) {
+    if (!table) return;
+    while (count > 0) {
+        --count;
+        delete table[count];
+    }
+    delete[] table;
+    table = nullptr;
+}
+
+}  // namespace
+
+int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, void* subject) {
+    if (!Tormaly) return -1;
+    Message m = {type, param, context, subject};
+    return Tormaly->postMessage(m);
+}
+
+GameEngine::GameEngine()
+    : running(false),
+      queue(),
+      currentMessage(NULL_MESSAGE),
+      mapCount(0),
+      playerCount(0),
+      gfxSetCount(0),
+      graphicEngineCount(0),
+      maps(nullptr),
+      gfxSets(nullptr),
+      graphicEngines(nullptr),
+      players(nullptr) {
+    ++engineCount;
+    if (engineCount == 1 && Tormaly == nullptr) {
+        Tormaly = this;
+    } else {
+        errorLog << "GameEngine::GameEngine Attemp to reset Tormaly pointer blocked" << std::endl;
+    }
+    PseudoLoadGame();
+    installTimers();
+}
+
+GameEngine::~GameEngine() {
+    releaseTables();
+    if (Tormaly != this) {
+        errorLog << "GameEngine::~GameEngine  Tormaly = " << static_cast<void*>(Tormaly)
+                 << " || this = " << static_cast<void*>(this);
+    }
+}
+
+void GameEngine::installTimers() {
+    if (install_int(animTIMER, 1) < 0) {
+        errorLog << "install_int( animTIMER, 1 ) FAILED!!" << std::endl;
+    } else {
+        setAnimTicks(0);
+    }
+    if (install_int(fpsTIMER, 1000) < 0) {
+        errorLog << "install_int( fpsTIMER, 1000 ) FAILED!!" << std::endl;
+    }
+}
+
+// Maps go first (they only borrow their occupants), then the sets, the
+// renderers, and last the players, which delete their heroes.
+int GameEngine::releaseTables() {
+    releaseTable(maps, mapCount);
+    releaseTable(gfxSets, gfxSetCount);
+    releaseTable(graphicEngines, graphicEngineCount);
+    releaseTable(players, playerCount);
+    return 0;
+}
+
+int GameEngine::run() {
+    FpsCounter fps(makecol(255, 100, 100));
+    running = true;
+    while (running) runFrame(fps);
+    return 0;
+}
+
+void GameEngine::runFrame(FpsCounter& fps) {
+    pollKeyboard();     // at most one key; Esc clears `running`, the frame still ends
+    dispatchMessage();  // at most one message reaches the world
+    renderAll();        // tiles, then occupants, into each renderer's buffer
+    showAll();          // each buffer at 2x onto the screen
+    fps.frameDone(screen);
+}
+
+int GameEngine::renderAll() {
+    for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
+        if (graphicEngines[i]) graphicEngines[i]->render();
+    }
+    return 0;
+}
+
+int GameEngine::showAll() {
+    for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
+        if (graphicEngines[i]) graphicEngines[i]->showOnScreen();
+    }
+    return 0;
+}
