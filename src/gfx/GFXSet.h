@@ -37,6 +37,12 @@ public:
 
 protected:
     void releaseBitmap();
+    // Replace the held bitmap by the file's picture (filling sharedPalette);
+    // false when nothing could be loaded, and the set is then empty.
+    bool loadBitmapFile(const char* fileName);
+    // Replace the held bitmap by an uninitialised one of the source's size;
+    // false when the source is null or no bitmap could be created.
+    bool createCopyTarget(BITMAP* source);
 
     int flags;
     BITMAP* bitmap;
