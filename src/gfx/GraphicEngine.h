@@ -43,6 +43,10 @@ public:
     int getCellH() const { return cellH; }
 
 private:
+    bool readyToRender() const;  // a buffer, a map and a tile set
+    template <typename CellAction>
+    void forEachVisibleCell(CellAction&& action);
+
     int cellW;
     int cellH;
     Rect viewport;
