@@ -42,7 +42,9 @@ int showSplash() {
 }
 
 int showTestText() {
-    textout_centre(screen, font, "Hello World!", SCREEN_W / 2, SCREEN_H / 2, makecol(255, 255, 255));
+    // Background 0 keeps the look of the default opaque text mode.
+    textout_centre_ex(screen, font, "Hello World!", SCREEN_W / 2, SCREEN_H / 2,
+                      makecol(255, 255, 255), 0);
     readkey();
     return 0;
 }

@@ -17,7 +17,7 @@ void runGame() {
     statusLine = 0;  // the next line lands over "Allegro Initialized"
     printStatusLine("GameEngine Initialized", makecol(255, 255, 0));
     engine.run();
-    textout(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0));
+    textout_ex(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0), 0);
 }  // the engine goes first, then the library
 
 }  // namespace

@@ -15,6 +15,6 @@ void FpsCounter::frameDone(BITMAP* dest) {
         setFpsTick(0);
         frameCount = 0;
     }
-    if (dest) textout(dest, font, buffer, TEXT_X, TEXT_Y, colour);
+    if (dest) textout_ex(dest, font, buffer, TEXT_X, TEXT_Y, colour, 0);
     ++frameCount;
 }

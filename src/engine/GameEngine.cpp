@@ -12,6 +12,10 @@
 GameEngine* Tormaly = nullptr;
 std::int32_t engineCount = 0;
 
+GameEngine::TimerInstaller GameEngine::timerInstaller = [](void (*proc)(), int milliseconds) {
+    return install_int(proc, milliseconds);
+};
+
 namespace {
 
 // Deletes the entries last first, then the array; the count ends at 0.
@@ -65,12 +69,12 @@ GameEngine::~GameEngine() {
 }
 
 void GameEngine::installTimers() {
-    if (install_int(animTIMER, 1) < 0) {
+    if (timerInstaller(animTIMER, 1) < 0) {
         errorLog << "install_int( animTIMER, 1 ) FAILED!!" << std::endl;
     } else {
         setAnimTicks(0);
     }
-    if (install_int(fpsTIMER, 1000) < 0) {
+    if (timerInstaller(fpsTIMER, 1000) < 0) {
         errorLog << "install_int( fpsTIMER, 1000 ) FAILED!!" << std::endl;
     }
 }

@@ -39,8 +39,14 @@ public:
     void PseudoLoadGame();
 
     int pollKeyboard();     // at most one key per frame
+    int handleKey(int key); // what pollKeyboard does with the key it read
     int dispatchMessage();  // at most one message per frame
     int postMessage(Message& m);  // 0, or -2 when the queue is full
+
+    // How the timers are installed: install_int, or a stand-in where the library
+    // has no timer (tests run without a display).
+    using TimerInstaller = int (*)(void (*proc)(), int milliseconds);
+    static TimerInstaller timerInstaller;
 
     // One pass of the loop: key, one message, render, show, fps text.
     void runFrame(FpsCounter& fps);

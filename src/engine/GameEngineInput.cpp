@@ -13,9 +13,11 @@ int GameEngine::postMessage(Message& m) { return queue.push(m) == 0 ? 0 : -2; }
 
 int GameEngine::pollKeyboard() {
     if (!keypressed()) return 0;
-    const int key = readkey();  // further keys wait in the library's buffer
-    if (offerToPlayers(key)) return 0;
-    handleFixedKey(key);
+    return handleKey(readkey());  // further keys wait in the library's buffer
+}
+
+int GameEngine::handleKey(int key) {
+    if (!offerToPlayers(key)) handleFixedKey(key);
     return 0;
 }
 
@@ -37,7 +39,7 @@ void GameEngine::handleFixedKey(int key) {
     switch (key >> 8) {
         case KEY_ESC:
             running = false;
-            if (screen) textout(screen, font, "Escape Key pressed!", 0, 0, makecol(255, 0, 0));
+            if (screen) textout_ex(screen, font, "Escape Key pressed!", 0, 0, makecol(255, 0, 0), 0);
             return;
         case KEY_LEFT: queueArrowMove(key, DIR_LEFT); return;
         case KEY_RIGHT: queueArrowMove(key, DIR_RIGHT); return;

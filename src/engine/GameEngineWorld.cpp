@@ -60,8 +60,11 @@ void GameEngine::PseudoLoadGame() {
         if (sprites) renderer->setSpriteSet(sprites);
     }
 
-    players = allocateTable<Player>(1, playerCount);
-    if (players && map) players[0] = new Player(map, renderer);
+    // A player needs a map for its hero; without one there is no player at all.
+    if (map) {
+        players = allocateTable<Player>(1, playerCount);
+        if (players) players[0] = new Player(map, renderer);
+    }
 
     gameLog << "GameEngine::PseudoLoadGame counts = " << mapCount << ", " << gfxSetCount << ", "
             << graphicEngineCount << ", " << playerCount << std::endl;

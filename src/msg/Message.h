@@ -1,8 +1,14 @@
 #pragma once
 // The record that carries everything from the keyboard to the world: four words,
 // always copied by value. The pointers are borrowed; nobody deletes through them.
+#include <allegro.h>
+
 #include <cstdint>
 #include <iosfwd>
+
+// The library's dialog code has its own MSG_XCHAR macro; tavo has no dialogs, and
+// the macro would turn our constant's name into a number.
+#undef MSG_XCHAR
 
 struct Message {
     std::uint32_t type;  // high 16 bits: the message class; 0 means "no message"

@@ -1,0 +1,74 @@
+#include "engine/FpsCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Timers.h"
+#include "support/Headless.h"
+
+namespace {
+
+constexpr int SALMON = 4;  // in the test palette
+
+class FpsCounterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tavotest::useHeadlessAllegro();
+        tavotest::clearScreen();
+        setFpsTick(0);
+    }
+    int salmonAtText() { return tavotest::countPixels(screen, 480, 0, 160, 8, SALMON); }
+};
+
+TEST_F(FpsCounterTest, NothingIsShownBeforeTheFirstSecond) {
+    FpsCounter fps(SALMON);
+    for (int i = 0; i < 5; ++i) fps.frameDone(screen);
+    EXPECT_STREQ(fps.text(), "");
+    EXPECT_EQ(salmonAtText(), 0);
+    EXPECT_EQ(fps.frames(), 5);
+}
+
+TEST_F(FpsCounterTest, EachTickShowsTheFramesSinceTheLastOne) {
+    FpsCounter fps(SALMON);
+    for (int i = 0; i < 42; ++i) fps.frameDone(screen);
+    setFpsTick(1);
+    fps.frameDone(screen);
+    EXPECT_STREQ(fps.text(), "fps: 42 II sec:  1");
+    EXPECT_EQ(getFpsTick(), 0);
+    EXPECT_GT(salmonAtText(), 0);
+    EXPECT_EQ(fps.frames(), 1);  // the frame that showed the text is the first of the next second
+}
+
+TEST_F(FpsCounterTest, PiledUpTicksCountAsOneSecond) {
+    FpsCounter fps(SALMON);
+    fps.frameDone(screen);
+    setFpsTick(3);
+    fps.frameDone(screen);
+    EXPECT_EQ(fps.seconds(), 1);
+    EXPECT_EQ(getFpsTick(), 0);
+    EXPECT_STREQ(fps.text(), "fps:  1 II sec:  1");
+}
+
+TEST_F(FpsCounterTest, TextIsDrawnInTheTopRightCornerWithTheLibraryFont) {
+    FpsCounter fps(SALMON);
+    setFpsTick(1);
+    fps.frameDone(screen);
+    tavotest::BitmapPtr expected = tavotest::makeBitmap(640, 480);
+    textout_ex(expected.get(), font, "fps:  0 II sec:  1", 480, 0, SALMON, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 470; x < 640; ++x) {
+            ASSERT_EQ(getpixel(screen, x, y), getpixel(expected.get(), x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(FpsCounterTest, NullTargetOnlyCounts) {
+    FpsCounter fps(SALMON);
+    setFpsTick(1);
+    fps.frameDone(nullptr);
+    EXPECT_EQ(fps.seconds(), 1);
+    EXPECT_EQ(fps.frames(), 1);
+}
+
+}  // namespace
