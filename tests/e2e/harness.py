@@ -1,0 +1,606 @@
+"""Drives the real tavo executable in a private X display (Python 3 stdlib only).
+
+A test starts an `Xvfb` (its own server, never the user's display), runs the game
+in a fresh folder with copies of the run folder's pictures and a game.ini of its
+choice, sends real key presses with xdotool and reads the screen back with
+ImageMagick's `import`. The game draws 8-bit palette indices; the X driver shows
+them through the palette of colorpal.pcx, so expected pictures are built from the
+same PCX files and compared as RGB.
+
+The library paints the window from its own thread, some time after the game has
+drawn into its screen bitmap: never sleep and look once, poll with a deadline
+(`Game.wait_for`). Deadlines are multiplied by TAVO_E2E_TIME_SCALE (default 1)
+for slow builds such as the sanitizer ones.
+
+Everything started here is stopped again by the context managers, also when a
+test fails half-way: the game first, then the X server.
+"""
+
+import os
+import re
+import select
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE", "1"))
+
+SCREEN_W, SCREEN_H = 640, 480
+
+
+def scaled(seconds):
+    return seconds * TIME_SCALE
+
+
+def artifacts_dir():
+    path = Path(os.environ.get("TAVO_E2E_ARTIFACTS", Path(tempfile.gettempdir()) / "tavo-e2e"))
+    path.mkdir(parents=True, exist_ok=True)
+    return path
+
+
+class Config:
+    """Where the executable, the run folder and the glyph helper are.
+
+    CTest passes them in the environment; by hand the default build folder is used.
+    """
+
+    def __init__(self):
+        build = ROOT / "build"
+        self.tavo = Path(os.environ.get("TAVO_EXE", build / "tavo"))
+        self.run_dir = Path(os.environ.get("TAVO_RUN_DIR", build / "run"))
+        self.glyphs = Path(os.environ.get("TAVO_GLYPHS", build / "tests" / "e2e" / "tavo_glyphs"))
+
+    def check(self):
+        for path in (self.tavo, self.glyphs):
+            if not path.is_file():
+                raise FileNotFoundError(f"{path} is missing: build the project first")
+        if not (self.run_dir / "colorpal.pcx").is_file():
+            raise FileNotFoundError(f"{self.run_dir} holds no colorpal.pcx: build the art first")
+        return self
+
+
+# ---------------------------------------------------------------- pictures
+
+
+class Image:
+    """An RGB picture, 3 bytes per pixel, rows top to bottom."""
+
+    def __init__(self, width, height, data):
+        if len(data) != width * height * 3:
+            raise ValueError("pixel data does not match the size")
+        self.width, self.height, self.data = width, height, bytes(data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def row(self, y, x=0, width=None):
+        width = self.width - x if width is None else width
+        i = (y * self.width + x) * 3
+        return self.data[i:i + width * 3]
+
+    def crop(self, x, y, width, height):
+        rows = b"".join(self.row(y + r, x, width) for r in range(height))
+        return Image(width, height, rows)
+
+    def ppm(self):
+        return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data
+
+    def save(self, path):
+        """Writes PPM, or any format ImageMagick knows when the suffix says so."""
+        path = Path(path)
+        if path.suffix == ".ppm":
+            path.write_bytes(self.ppm())
+        else:
+            subprocess.run(["convert", "ppm:-", str(path)], input=self.ppm(), check=True)
+        return path
+
+
+def parse_ppm(data):
+    """Reads a binary PPM (P6) with 8-bit samples."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or maxval != 255:
+        raise ValueError(f"not an 8-bit P6 picture: {magic!r}, maxval {maxval}")
+    pos += 1  # the single white space after the header
+    return Image(width, height, data[pos:pos + width * height * 3])
+
+
+class IndexedImage:
+    """An 8-bit palette-index picture, as the game's sheets are."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, bytes(pixels)
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+
+def load_pcx(path):
+    """Decodes an 8-bit, single-plane PCX file the way the library's loader does.
+
+    Returns (IndexedImage, palette) where the palette holds the 256 (r, g, b) bytes
+    stored in the file (0..255; the library keeps them divided by 4).
+    """
+    data = Path(path).read_bytes()
+    if len(data) < 128 + 769 or data[0] != 10 or data[3] != 8 or data[65] != 1:
+        raise ValueError(f"{path}: not an 8-bit single-plane PCX file")
+    xmin, ymin, xmax, ymax = struct.unpack_from("<4H", data, 4)
+    bytes_per_line = struct.unpack_from("<H", data, 66)[0]
+    width, height = xmax - xmin + 1, ymax - ymin + 1
+    pixels = bytearray()
+    pos = 128
+    for _ in range(height):
+        line, x = bytearray(width), 0
+        while x < bytes_per_line:
+            byte = data[pos]
+            pos += 1
+            count = 1
+            if byte & 0xC0 == 0xC0:
+                count, byte = byte & 0x3F, data[pos]
+                pos += 1
+            for _ in range(count):
+                if x < width:
+                    line[x] = byte
+                x += 1
+        pixels += line
+    tail = data[-769:]
+    if tail[0] != 0x0C:
+        raise ValueError(f"{path}: no 256-colour palette at the end")
+    palette = [tuple(tail[1 + 3 * i:4 + 3 * i]) for i in range(256)]
+    return IndexedImage(width, height, pixels), palette
+
+
+class Palette:
+    """The screen palette: colorpal.pcx as the game loads it and the X driver shows it."""
+
+    def __init__(self, pcx_path):
+        _, stored = load_pcx(pcx_path)
+        self.vga = [tuple(c >> 2 for c in rgb) for rgb in stored]  # the library's 6-bit values
+
+    @staticmethod
+    def _to_screen(v):
+        # The X driver widens 6-bit values by repeating the top bits: 63 -> 255.
+        return (v << 2) | (v >> 4)
+
+    def rgb(self, index):
+        return tuple(self._to_screen(v) for v in self.vga[index])
+
+    def makecol(self, r, g, b):
+        """The index makecol() gives in 8-bit mode: the library's best fit.
+
+        Weighted squared distance on 6-bit values, green first; index 0 is only
+        chosen for the library's mask pink; the first of equal fits wins.
+        """
+        r, g, b = r >> 2, g >> 2, b >> 2
+        candidates = range(0, 256) if (r, g, b) == (63, 0, 63) else range(1, 256)
+        best, best_diff = 0, None
+        for i in candidates:
+            pr, pg, pb = self.vga[i]
+            diff = (pg - g) ** 2 * 59 * 59 + (pr - r) ** 2 * 30 * 30 + (pb - b) ** 2 * 11 * 11
+            if best_diff is None or diff < best_diff:
+                best, best_diff = i, diff
+        return best
+
+    def colour(self, r, g, b):
+        """The RGB a makecol(r, g, b) colour appears as on the screen."""
+        return self.rgb(self.makecol(r, g, b))
+
+
+class Font:
+    """The library's 8x8 font, taken from the glyph helper, to draw and to read text."""
+
+    SIZE = 8
+    FIRST = 32
+
+    def __init__(self, helper):
+        out = subprocess.run([str(helper)], capture_output=True, check=True, timeout=30).stdout
+        header = out.split(b"\n", 3)
+        width, height = map(int, header[1].split())
+        strip = header[3]
+        if height != self.SIZE or len(strip) != width * height:
+            raise ValueError("the glyph helper printed an unexpected strip")
+        self.glyphs = {}
+        for n in range(width // self.SIZE):
+            rows = tuple(
+                tuple(strip[y * width + n * self.SIZE + x] != 0 for x in range(self.SIZE))
+                for y in range(self.SIZE)
+            )
+            self.glyphs[chr(self.FIRST + n)] = rows
+        self.by_shape = {}
+        for char, rows in self.glyphs.items():
+            self.by_shape.setdefault(rows, char)  # ' ' is the first of the blank shapes
+
+    def read(self, image, x, y, count, fg, bg, tolerance=2):
+        """The text drawn at (x, y) with `count` cells in colour `fg` on `bg`.
+
+        A cell that is not exactly one glyph in those two colours reads as '\\ufffd'.
+        """
+        text = []
+        for n in range(count):
+            rows, ok = [], True
+            for gy in range(self.SIZE):
+                row = []
+                for gx in range(self.SIZE):
+                    px = image.pixel(x + n * self.SIZE + gx, y + gy)
+                    if close(px, fg, tolerance):
+                        row.append(True)
+                    elif close(px, bg, tolerance):
+                        row.append(False)
+                    else:
+                        ok = False
+                        break
+                if not ok:
+                    break
+                rows.append(tuple(row))
+            text.append(self.by_shape.get(tuple(rows), "\ufffd") if ok else "\ufffd")
+        return "".join(text)
+
+
+def close(a, b, tolerance=2):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+
+
+class Canvas:
+    """An expected picture: RGB pixels plus a mask of the pixels that matter."""
+
+    def __init__(self, width, height, fill):
+        self.width, self.height = width, height
+        self.data = bytearray(bytes(fill) * (width * height))
+        self.care = bytearray(b"\x01" * (width * height))
+
+    def set(self, x, y, rgb):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            i = y * self.width + x
+            self.data[i * 3:i * 3 + 3] = bytes(rgb)
+            self.care[i] = 1
+
+    def ignore(self, x, y, width, height):
+        for yy in range(max(y, 0), min(y + height, self.height)):
+            for xx in range(max(x, 0), min(x + width, self.width)):
+                self.care[yy * self.width + xx] = 0
+
+    def text(self, font, x, y, string, fg, bg):
+        """textout with an opaque background, as the game's text calls draw it."""
+        for n, char in enumerate(string):
+            rows = font.glyphs[char]
+            for gy in range(font.SIZE):
+                for gx in range(font.SIZE):
+                    self.set(x + n * font.SIZE + gx, y + gy, fg if rows[gy][gx] else bg)
+
+    def row_matches(self, image, y, x0=0, y0=0, tolerance=2):
+        """Whether row `y` of this picture is what `image` shows at (x0, y0 + y)."""
+        return self._row_mismatches(image, y, x0, y0, tolerance, 0, []) == 0
+
+    def _row_mismatches(self, image, y, x0, y0, tolerance, limit, examples):
+        start = y * self.width
+        got_row = image.row(y0 + y, x0, self.width)
+        want_row = self.data[start * 3:(start + self.width) * 3]
+        mask = self.care[start:start + self.width]
+        if got_row == want_row and all(mask):
+            return 0
+        count = 0
+        for x in range(self.width):
+            if not mask[x]:
+                continue
+            got, want = tuple(got_row[x * 3:x * 3 + 3]), tuple(want_row[x * 3:x * 3 + 3])
+            if not close(got, want, tolerance):
+                count += 1
+                if len(examples) < limit:
+                    examples.append((x0 + x, y0 + y, want, got))
+        return count
+
+    def mismatches(self, image, x0=0, y0=0, tolerance=2, limit=5):
+        """(number of differing pixels, the first few as (x, y, expected, got))."""
+        count, examples = 0, []
+        for y in range(self.height):
+            count += self._row_mismatches(image, y, x0, y0, tolerance, limit, examples)
+        return count, examples
+
+
+# ---------------------------------------------------------------- processes
+
+
+def _wait_until(condition, timeout, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        if condition():
+            return True
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(interval)
+
+
+class Xvfb:
+    """A private X server on a free display number, 1024x768 in 24-bit colour."""
+
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        try:
+            # -displayfd: the server picks a free display number itself and reports it.
+            self.proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+            os.close(write_end)
+            write_end = None
+            number = self._read_display_number(read_end, scaled(20))
+        finally:
+            if write_end is not None:
+                os.close(write_end)
+            os.close(read_end)
+        self.display = f":{number}"
+        if not _wait_until(self._accepts_connections, scaled(20), 0.1):
+            self.__exit__(None, None, None)
+            raise RuntimeError(f"Xvfb on {self.display} does not accept connections")
+        return self
+
+    def _read_display_number(self, fd, timeout):
+        text = b""
+        deadline = time.monotonic() + timeout
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([fd], [], [], left)[0]:
+                self.__exit__(None, None, None)
+                raise RuntimeError("Xvfb did not report a display number")
+            chunk = os.read(fd, 16)
+            if not chunk:
+                err = self.proc.stderr.read().decode(errors="replace")
+                self.__exit__(None, None, None)
+                raise RuntimeError(f"Xvfb ended before reporting a display:\n{err}")
+            text += chunk
+        return int(text)
+
+    def _accepts_connections(self):
+        return subprocess.run(["xdpyinfo"], env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def env(self, base=None):
+        env = dict(os.environ if base is None else base)
+        env["DISPLAY"] = self.display
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def __exit__(self, *exc):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if self.proc and self.proc.stderr:
+            self.proc.stderr.close()
+        return False
+
+    # --- tools that talk to this server
+
+    def keys(self, *names, delay_ms=80):
+        """Presses and releases each key in turn through the XTEST extension."""
+        subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names],
+                       env=self.env(), check=True, timeout=scaled(30))
+
+    def screenshot(self):
+        out = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env(), capture_output=True, check=True,
+                             timeout=scaled(30)).stdout
+        return parse_ppm(out)
+
+    def windows(self):
+        """[(width, height, x, y)] of the root window's children."""
+        out = subprocess.run(["xwininfo", "-root", "-children"], env=self.env(),
+                             capture_output=True, text=True, timeout=scaled(30)).stdout
+        return [tuple(map(int, m.groups()))
+                for m in re.finditer(r"\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", out)]
+
+
+MISSING = object()  # game.ini absent from the game's folder
+
+PICTURE_SUFFIXES = (".pcx", ".bmp")
+
+
+def game_folder(config, ini=MISSING, files=None, folder=None):
+    """A folder to run the game in: the run folder's pictures, game.ini and `files`.
+
+    `ini` is the text of game.ini (MISSING for none); `files` maps names to bytes
+    and is written last, so it can replace a picture. A new temporary folder
+    unless `folder` is given.
+    """
+    folder = Path(folder or tempfile.mkdtemp(prefix="tavo-e2e-"))
+    for picture in sorted(config.run_dir.iterdir()):
+        if picture.suffix.lower() in PICTURE_SUFFIXES:
+            shutil.copy(picture, folder / picture.name)
+    if ini is not MISSING:
+        (folder / "game.ini").write_text(ini)
+    for name, content in (files or {}).items():
+        (folder / name).write_bytes(content)
+    return folder
+
+
+class Game:
+    """One run of tavo.
+
+    Without `folder` the run gets a fresh one from game_folder(config, ini, files),
+    removed afterwards unless the run failed; a given folder is used as it is and
+    kept (several runs can share one, as a player's folder does). `display` is an
+    Xvfb, or None for a run without any display. On failure the folder's files,
+    the output and the last screenshot are copied to the artifacts folder.
+    """
+
+    def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None):
+        self.config = config
+        self.display = display
+        self.ini = ini
+        self.files = files or {}
+        self.folder = Path(folder) if folder else None
+        self.own_folder = folder is None
+        self.extra_env = env or {}
+        self.proc = None
+        self.started_at = None
+        self.ended_at = None
+        self.returncode = None
+        self.last_shot = None
+        self.failed = False
+
+    # --- life cycle
+
+    def __enter__(self):
+        if self.own_folder:
+            self.folder = game_folder(self.config, self.ini, self.files)
+        self.out_dir = Path(tempfile.mkdtemp(prefix="tavo-e2e-out-"))
+        return self
+
+    def start(self):
+        """Starts tavo; with a display, returns once its window is there."""
+        if self.display is None:
+            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+        else:
+            env = self.display.env()
+        env.update(self.extra_env)
+        self.stdout = open(self.out_dir / "stdout.txt", "wb")
+        self.stderr = open(self.out_dir / "stderr.txt", "wb")
+        self.started_at = time.time()
+        # A session of its own: no controlling terminal for the library to take over.
+        self.proc = subprocess.Popen([str(self.config.tavo)], cwd=self.folder, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
+                                     stderr=self.stderr, start_new_session=True)
+        if self.display is not None:
+            self._wait_for_window()
+        return self
+
+    def _wait_for_window(self):
+        def window_up():
+            if self.proc.poll() is not None:
+                raise AssertionError(f"tavo ended at start-up with status {self.proc.returncode}:"
+                                     f"\n{self.stderr_text()}")
+            return (SCREEN_W, SCREEN_H, 0, 0) in self.display.windows()
+        if not _wait_until(window_up, scaled(20), 0.1):
+            raise AssertionError("no 640x480 window at the top-left corner appeared")
+        # No window manager: keys go to the window under the pointer.
+        subprocess.run(["xdotool", "mousemove", "320", "240"], env=self.display.env(),
+                       check=True, timeout=scaled(30))
+
+    def wait_exit(self, timeout):
+        """The exit status (negative: killed by that signal); fails after `timeout`."""
+        try:
+            self.returncode = self.proc.wait(timeout=scaled(timeout))
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"tavo still runs {scaled(timeout):.1f} s later") from None
+        self.ended_at = time.time()
+        return self.returncode
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def signal(self, signum):
+        if self.running():
+            self.proc.send_signal(signum)
+
+    def rss_kib(self):
+        """Resident memory of the running game in KiB (for soak runs)."""
+        for line in Path(f"/proc/{self.proc.pid}/status").read_text().splitlines():
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+        raise RuntimeError("no VmRSS line")
+
+    def __exit__(self, exc_type, exc, tb):
+        if self.proc is not None:
+            if self.proc.poll() is None:
+                self.proc.kill()
+            self.proc.wait()
+            self.stdout.close()
+            self.stderr.close()
+        if exc_type is not None or self.failed:
+            self._keep_for_inspection()
+        else:
+            if self.own_folder:
+                shutil.rmtree(self.folder, ignore_errors=True)
+            shutil.rmtree(self.out_dir, ignore_errors=True)
+        return False
+
+    def _keep_for_inspection(self):
+        keep = artifacts_dir() / f"{time.strftime('%H%M%S')}-{os.getpid()}"
+        keep.mkdir(parents=True, exist_ok=True)
+        if self.last_shot is not None:
+            self.last_shot.save(keep / "last-screen.ppm")
+        for source in (self.folder, self.out_dir):
+            if source and source.exists():
+                for item in source.iterdir():
+                    if item.is_file():
+                        shutil.copy(item, keep / item.name)
+        print(f"\nthe failed run's folder, output and last screen are in {keep}")
+
+    # --- input and output
+
+    def keys(self, *names, delay_ms=80):
+        self.display.keys(*names, delay_ms=delay_ms)
+
+    def screenshot(self):
+        """The game's window area (640x480 at the top-left of the display)."""
+        self.last_shot = self.display.screenshot().crop(0, 0, SCREEN_W, SCREEN_H)
+        return self.last_shot
+
+    def wait_for(self, check, timeout, what):
+        """Polls screenshots until `check(image)` returns None (no complaint).
+
+        `check` returns None when the picture is right, else a text saying what
+        is wrong; the last complaint is reported when the deadline passes.
+        Returns the first right picture.
+        """
+        deadline = time.monotonic() + scaled(timeout)
+        complaint = "no screenshot taken"
+        while True:
+            if not self.running():
+                raise AssertionError(f"tavo ended (status {self.proc.returncode}) while waiting "
+                                     f"for {what}; last complaint: {complaint}")
+            shot = self.screenshot()
+            complaint = check(shot)
+            if complaint is None:
+                return shot
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"{what}: not seen within {scaled(timeout):.1f} s: "
+                                     f"{complaint}")
+
+    def log(self, name):
+        path = self.folder / name
+        return path.read_text(errors="replace") if path.exists() else None
+
+    def stderr_text(self):
+        self.stderr.flush()
+        return (self.out_dir / "stderr.txt").read_text(errors="replace")
+
+
+def describe(mismatch):
+    """A short text for Canvas.mismatches results, or None when there are none."""
+    count, examples = mismatch
+    if count == 0:
+        return None
+    shown = ", ".join(f"({x},{y}) want {want} got {got}" for x, y, want, got in examples)
+    return f"{count} pixels differ, e.g. {shown}"
+
+
+__all__ = [
+    "Canvas", "Config", "Font", "Game", "Image", "IndexedImage", "MISSING", "Palette",
+    "SCREEN_H", "SCREEN_W", "Xvfb", "close", "describe", "game_folder", "load_pcx", "parse_ppm",
+    "scaled",
+]
