@@ -164,7 +164,10 @@ class StartUpTest(GameTest):
                 self.field_check(self.sheets, HERO_START, STANDING["down"]),
             ), 10, "the status lines and the field with the hero standing at (2, 2)")
 
-            fps = re.compile(r"^fps: *(\d+) II sec: *(\d+)")
+            # "fps:%3d II sec:%3d", drawn over the previous text without clearing it:
+            # when the frame count drops from four digits to three, the old text's
+            # last character stays behind, so the seconds are read as exactly 3 cells.
+            fps = re.compile(r"^fps: *(\d+) II sec:([ \d]{2}\d)")
             readings = []
 
             def fps_shown(shot):
