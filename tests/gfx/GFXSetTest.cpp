@@ -187,7 +187,8 @@ TEST_F(GFXSetTest, SharedPaletteHoldsTheLastFileLoadedAndScreenKeepsItsOwn) {
     PALETTE second;
     for (int i = 0; i < 256; ++i) {
         first[i] = {static_cast<unsigned char>(i % 64), 10, 20, 0};
-        second[i] = {30, static_cast<unsigned char>(63 - i % 64), static_cast<unsigned char>(i / 4), 0};
+        second[i] = {30, static_cast<unsigned char>(63 - i % 64), static_cast<unsigned char>(i / 4),
+                     0};
     }
     gfxtest::savePcx("first.pcx", sheet.get(), first);
     gfxtest::savePcx("second.pcx", sheet.get(), second);

@@ -133,10 +133,9 @@ TEST_F(GraphicEngineTest, ShowOnScreenDoublesTheBufferIntoTheBottomOfTheScreen) 
     EXPECT_EQ(tavotest::countPixels(scr, 0, 0, 640, 32, 9), 640 * 32);
     EXPECT_EQ(tavotest::countPixels(scr, 0, 32, 640, 448, 9), 0);
     EXPECT_EQ(readRows(scr, 0, 32, 3, 3), (gfxtest::Rows{{RED, RED, 0}, {RED, RED, 0}, {0, 0, 0}}));
-    EXPECT_EQ(readRows(scr, 19, 41, 4, 4), (gfxtest::Rows{{0, 0, 0, 0},
-                                                           {0, GREEN, GREEN, 0},
-                                                           {0, GREEN, GREEN, 0},
-                                                           {0, 0, 0, 0}}));
+    EXPECT_EQ(
+        readRows(scr, 19, 41, 4, 4),
+        (gfxtest::Rows{{0, 0, 0, 0}, {0, GREEN, GREEN, 0}, {0, GREEN, GREEN, 0}, {0, 0, 0, 0}}));
     EXPECT_EQ(readRows(scr, 637, 477, 3, 3),
               (gfxtest::Rows{{0, 0, 0}, {0, SALMON, SALMON}, {0, SALMON, SALMON}}));
 }
@@ -217,7 +216,8 @@ TEST_F(GraphicEngineTest, TileBeyondTheSheetLeavesThePreviousPixels) {
     // Tile numbers wrap at 256, so map cells 256..263 show sheet cells 0..7 again.
     EXPECT_EQ(cellFill(16 * 16, 12 * 16), cellColour(0));
     EXPECT_EQ(cellFill(3 * 16, 13 * 16), cellColour(7));
-    EXPECT_EQ(tavotest::countPixels(buffer(), 4 * 16, 13 * 16, 16 * 16, 16, SENTINEL), 16 * 16 * 16);
+    EXPECT_EQ(tavotest::countPixels(buffer(), 4 * 16, 13 * 16, 16 * 16, 16, SENTINEL),
+              16 * 16 * 16);
 }
 
 TEST_F(GraphicEngineTest, TransparentTilePixelsKeepThePreviousFrame) {
@@ -230,7 +230,8 @@ TEST_F(GraphicEngineTest, TransparentTilePixelsKeepThePreviousFrame) {
 
     engine.render();
 
-    EXPECT_EQ(readRows(buffer(), 0, 0, 3, 2), (gfxtest::Rows{{SENTINEL, 7, SENTINEL}, {7, SENTINEL, SENTINEL}}));
+    EXPECT_EQ(readRows(buffer(), 0, 0, 3, 2),
+              (gfxtest::Rows{{SENTINEL, 7, SENTINEL}, {7, SENTINEL, SENTINEL}}));
 }
 
 TEST_F(GraphicEngineTest, OccupantIsAskedToDrawAtItsCellsCorner) {
@@ -434,7 +435,8 @@ TEST(GraphicEngineWithoutBuffer, LogsTheFailureAndRendersAndShowsNothing) {
     errorLog.clear();
 
     EXPECT_EQ(engine->getBuffer(), nullptr);
-    EXPECT_EQ(dir.read("err.txt"), "GraphicEngine::creteBuffer Could not allocate buffer bitmap.\n");
+    EXPECT_EQ(dir.read("err.txt"),
+              "GraphicEngine::creteBuffer Could not allocate buffer bitmap.\n");
 
     Map::Map map(20, 14);
     NumberedTiles tiles(16);

@@ -15,10 +15,11 @@ using Rows = std::vector<std::vector<int>>;
 
 // A bitmap holding exactly `rows` (all rows the same length).
 inline tavotest::BitmapPtr bitmapFromRows(const Rows& rows) {
-    tavotest::BitmapPtr bmp = tavotest::makeBitmap(static_cast<int>(rows[0].size()),
-                                                   static_cast<int>(rows.size()));
+    tavotest::BitmapPtr bmp =
+        tavotest::makeBitmap(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x) putpixel(bmp.get(), x, y, rows[y][x]);
+        for (int x = 0; x < static_cast<int>(rows[y].size()); ++x)
+            putpixel(bmp.get(), x, y, rows[y][x]);
     }
     return bmp;
 }
