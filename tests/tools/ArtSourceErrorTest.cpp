@@ -77,6 +77,8 @@ TEST_F(ArtToolRejects, FaultySourcesWithAMessageNamingFileAndLine) {
          "./sheet.txt:4: \"purple\" is not a colour of the palette"},
         {"grid outside the picture", "sheet.txt", withLine(sheet, 6, "block 2 0 4 2"),
          "./sheet.txt:6: the grid does not fit in the 4x2 picture"},
+        {"scale beyond the limit", "sheet.txt", withLine(sheet, 6, "block 0 0 4 2 scale 99"),
+         "./sheet.txt:6: scale must be 1 to 64"},
         {"unknown directive", "sheet.txt", withLine(sheet, 6, "paint 0 0 4 2"),
          "./sheet.txt:6: unknown directive \"paint\""},
         {"palette entry defined twice", "palette.txt",

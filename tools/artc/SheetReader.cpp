@@ -6,6 +6,8 @@
 namespace artc {
 namespace {
 
+constexpr int kMaxScale = 64;
+
 // Ordered-dither thresholds: neighbouring pixels switch colour at evenly spread levels.
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
@@ -87,9 +89,7 @@ void SheetReader::readBlock(const Words& words) {
     bool scaled = words.size() == 7 && words[5] == "scale";
     if (words.size() != 5 && !scaled) expectWords(words, 5, "block X Y W H [scale S]");
     Region area = readRegion(words, 1);
-    int scale = scaled ? source.number(words[6], "scale") : 1;
-    if (scale < 1) source.fail("scale must be at least 1");
-    drawGrid(area, scale);
+    drawGrid(area, scaled ? readScale(words[6]) : 1);
 }
 
 void SheetReader::readCopy(const Words& words, bool mirrored) {
@@ -128,9 +128,11 @@ void SheetReader::readDisc(const Words& words) {
     int cy = source.number(words[2], "centre y");
     int r = source.number(words[3], "radius");
     std::uint8_t index = colourIndex(words[4]);
-    for (int y = -r; y <= r; ++y) {
-        for (int x = -r; x <= r; ++x) {
-            if (x * x + y * y <= r * r + r) picture.set(cx + x, cy + y, index);
+    // Only the part inside the picture is visited, however large the radius.
+    for (int y = std::max(-r, -cy); y <= std::min(r, picture.height() - 1 - cy); ++y) {
+        for (int x = std::max(-r, -cx); x <= std::min(r, picture.width() - 1 - cx); ++x) {
+            long long distance = 1LL * x * x + 1LL * y * y;
+            if (distance <= 1LL * r * r + r) picture.set(cx + x, cy + y, index);
         }
     }
 }
@@ -145,9 +147,11 @@ void SheetReader::readStamp(const Words& words) {
     if (!from.contains(part)) source.fail("the stamped part lies outside " + words[1]);
     PasteStyle style;
     style.masked = true;
-    style.scale = scaled ? source.number(words[10], "scale") : 1;
-    if (style.scale < 1) source.fail("scale must be at least 1");
-    picture.paste(from, part, source.number(words[7], "x"), source.number(words[8], "y"), style);
+    style.scale = scaled ? readScale(words[10]) : 1;
+    int x = source.number(words[7], "x");
+    int y = source.number(words[8], "y");
+    requireInside({x, y, part.w * style.scale, part.h * style.scale}, "the stamp");
+    picture.paste(from, part, x, y, style);
 }
 
 void SheetReader::readTiled(const Words& words) {
@@ -159,6 +163,7 @@ void SheetReader::readTiled(const Words& words) {
         source.fail("the tiled part lies outside " + words[1]);
     }
     Region area = readRegion(words, 7);
+    requireInside(area, "the tiled area");
     for (int y = area.y; y < area.y + area.h; y += part.h) {
         for (int x = area.x; x < area.x + area.w; x += part.w) {
             Region piece{part.x, part.y, std::min(part.w, area.x + area.w - x),
@@ -197,11 +202,23 @@ int SheetReader::legendValue(const std::string& word) const {
     return word == "keep" ? Legend::kKeep : colourIndex(word);
 }
 
+int SheetReader::readScale(const std::string& word) const {
+    int scale = source.number(word, "scale");
+    if (scale < 1 || scale > kMaxScale) {
+        source.fail("scale must be 1 to " + std::to_string(kMaxScale));
+    }
+    return scale;
+}
+
 Region SheetReader::cellRegion(const std::string& column, const std::string& row) const {
-    Region cell{source.number(column, "cell column") * cellW,
-                source.number(row, "cell row") * cellH, cellW, cellH};
-    requireInside(cell, "cell " + column + " " + row);
-    return cell;
+    long long x = 1LL * source.number(column, "cell column") * cellW;
+    long long y = 1LL * source.number(row, "cell row") * cellH;
+    if (x + cellW > picture.width() || y + cellH > picture.height()) {
+        source.fail("cell " + column + " " + row + " does not fit in the " +
+                    std::to_string(picture.width()) + "x" + std::to_string(picture.height()) +
+                    " picture");
+    }
+    return {static_cast<int>(x), static_cast<int>(y), cellW, cellH};
 }
 
 Region SheetReader::readRegion(const Words& words, std::size_t first) const {

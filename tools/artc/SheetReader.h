@@ -52,6 +52,7 @@ class SheetReader {
     std::uint8_t colourIndex(const std::string& word) const;
     int legendValue(const std::string& word) const;
     Region cellRegion(const std::string& column, const std::string& row) const;
+    int readScale(const std::string& word) const;
     Region readRegion(const Words& words, std::size_t first) const;
     const Picture& earlierPicture(const std::string& name) const;
     void expectWords(const Words& words, std::size_t count, const std::string& usage) const;
