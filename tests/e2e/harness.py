@@ -16,10 +16,12 @@ Everything started here is stopped again by the context managers, also when a
 test fails half-way: the game first, then the X server.
 """
 
+import ctypes
 import os
 import re
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -316,6 +318,16 @@ class Canvas:
 # ---------------------------------------------------------------- processes
 
 
+def _die_with_parent():
+    """Runs in the child before exec: end it when the test process dies.
+
+    A test killed by CTest's timeout gets no chance to clean up; without this
+    its Xvfb and a busy-looping game would outlive it.
+    """
+    pr_set_pdeathsig = 1
+    ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
 def _wait_until(condition, timeout, interval=0.05):
     deadline = time.monotonic() + timeout
     while True:
@@ -341,7 +353,8 @@ class Xvfb:
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
                  "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True,
+                preexec_fn=_die_with_parent)
             os.close(write_end)
             write_end = None
             number = self._read_display_number(read_end, scaled(20))
@@ -483,7 +496,8 @@ class Game:
         # A session of its own: no controlling terminal for the library to take over.
         self.proc = subprocess.Popen([str(self.config.tavo)], cwd=self.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
-                                     stderr=self.stderr, start_new_session=True)
+                                     stderr=self.stderr, start_new_session=True,
+                                     preexec_fn=_die_with_parent)
         if self.display is not None:
             self._wait_for_window()
         return self
