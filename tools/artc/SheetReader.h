@@ -23,7 +23,9 @@ namespace artc {
 //   disc X Y R VALUE               filled circle
 //   stamp NAME SX SY W H at X Y [scale S]   part of an earlier picture, index 0 transparent
 //   tiled NAME SX SY W H over X Y W H       part of an earlier picture repeated over an area
-// Pictures named in stamp and tiled must come earlier in the manifest.
+// Pictures named in stamp and tiled must come earlier in the manifest. Everything but a disc
+// must lie inside the picture, and scales run from 1 to 64, so no number in a source can make
+// the tool run for ever.
 class SheetReader {
   public:
     SheetReader(SourceText& source, const Palette& palette,
