@@ -35,8 +35,9 @@ int copyLeadingCharacters(const char* text, char* buffer, int size, int tailSize
 const char* fitToWidth(const char* text, int maxWidth, char* buffer, int size) {
     if (text_length(font, text) <= maxWidth) return text;
 
-    char ellipsis[16];
-    uconvert_ascii("...", ellipsis);
+    // The conversion may hand back its input instead of filling the buffer.
+    char converted[16];
+    const char* ellipsis = uconvert_ascii("...", converted);
     const int ellipsisSize = ustrsizez(ellipsis);
 
     int bytes = 0;

@@ -105,8 +105,8 @@ Thing* Map::removeThing(std::int32_t x, std::int32_t y) {
 int Map::moveThing(Thing* thing, std::int32_t direction) {
     const Point from = thing->getPosition();
     if (occupantAt(from) != thing) {
-        errorLog << "Map::moveThing data inconsistency at (" << std::dec << from.x << ","
-                 << from.y << ")" << std::endl;
+        errorLog << "Map::moveThing data inconsistency at (" << std::dec << from.x << "," << from.y
+                 << ")" << std::endl;
         return -1;
     }
     // The source tile is checked first, so a closed exit reports 3 even where the
