@@ -16,8 +16,8 @@ constexpr int DEFAULT_VIEW_ROWS = 14;
 constexpr int SHOW_SCALE = 2;
 
 // SCREEN_W and SCREEN_H come from the graphics driver and read 0 without one; a
-// screen that is only a memory bitmap (no driver) is then measured directly.
-// With a real driver the two agree for the 640x480 mode the system sets.
+// screen that is only a memory bitmap (no driver, as in the tests) is then
+// measured directly. With a driver the driver's size is used as it is.
 int screenWidth() { return SCREEN_W > 0 ? SCREEN_W : screen->w; }
 int screenHeight() { return SCREEN_H > 0 ? SCREEN_H : screen->h; }
 
@@ -93,23 +93,28 @@ int GraphicEngine::render() {
 bool GraphicEngine::readyToRender() const { return buffer && map && tileSet; }
 
 // Visits the viewport's cells that lie on the map and start inside the buffer,
-// row by row, with the buffer pixel of each cell's top-left corner. Map size is
-// asked on every pass. Cells left of or above the map (a viewport scrolled below
-// 0) are skipped rather than read outside the map's arrays. The buffer is
-// acquired once for the whole pass.
+// row by row, with the buffer pixel of each cell's top-left corner. Cells left
+// of or above the map (a viewport scrolled below 0) are skipped rather than read
+// outside the map's arrays. The map's size and the buffer's are read once per
+// pass (neither changes while a pass draws) and the cells are read through row
+// pointers: per cell the pass then costs little beside the draw itself. The
+// buffer is acquired once for the whole pass.
 template <typename CellAction>
 void GraphicEngine::forEachVisibleCell(CellAction&& action) {
     if (!readyToRender()) return;
     const int firstCol = viewport.x < 0 ? 0 : viewport.x;
     const int firstRow = viewport.y < 0 ? 0 : viewport.y;
-    const int endCol = viewport.x + viewport.w;
-    const int endRow = viewport.y + viewport.h;
+    const int mapW = map->getWidth();
+    const int mapH = map->getHeight();
+    const int endCol = viewport.x + viewport.w < mapW ? viewport.x + viewport.w : mapW;
+    const int endRow = viewport.y + viewport.h < mapH ? viewport.y + viewport.h : mapH;
+    const int bufferW = buffer->w;
+    const int bufferH = buffer->h;
     const int firstPx = (firstCol - viewport.x) * cellW;
     acquire_bitmap(buffer);
-    for (int row = firstRow, py = (firstRow - viewport.y) * cellH;
-         row < endRow && row < map->getHeight() && py < buffer->h; ++row, py += cellH) {
-        for (int col = firstCol, px = firstPx;
-             col < endCol && col < map->getWidth() && px < buffer->w; ++col, px += cellW) {
+    for (int row = firstRow, py = (firstRow - viewport.y) * cellH; row < endRow && py < bufferH;
+         ++row, py += cellH) {
+        for (int col = firstCol, px = firstPx; col < endCol && px < bufferW; ++col, px += cellW) {
             action(col, row, px, py);
         }
     }
@@ -118,7 +123,7 @@ void GraphicEngine::forEachVisibleCell(CellAction&& action) {
 
 int GraphicEngine::renderTiles() {
     forEachVisibleCell([this](int col, int row, int px, int py) {
-        tileSet->drawTile(buffer, map->tileGraphic(col, row), px, py);
+        tileSet->drawTile(buffer, map->tileRow(row)[col].graphic, px, py);
     });
     return 0;
 }
@@ -128,7 +133,7 @@ int GraphicEngine::renderTiles() {
 // higher one.
 int GraphicEngine::renderOccupants() {
     forEachVisibleCell([this](int col, int row, int px, int py) {
-        Thing* thing = map->occupantAt(col, row);
+        Thing* thing = map->occupantRow(row)[col];
         if (thing) thing->draw(buffer, spriteSet, px, py);
     });
     return 0;

@@ -32,10 +32,12 @@ public:
 
     void scrollBy(Point delta);
     void clearBuffer();
+    // Each pass draws nothing (and still returns 0) without a buffer, a map and a
+    // tile set. Occupants are asked to draw even when no sprite set is attached.
     int render();
     int renderTiles();
     int renderOccupants();
-    void showOnScreen();
+    void showOnScreen();  // nothing without a buffer or a screen
 
     BITMAP* getBuffer() const { return buffer; }
     const Rect& getViewport() const { return viewport; }

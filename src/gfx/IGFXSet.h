@@ -1,6 +1,8 @@
 #pragma once
 // A sheet cut into a grid of equal cells, addressed by (column, row) or by a
-// row-major index. The grid is computed from the bitmap when the set is built.
+// row-major index. The grid always describes the bitmap held: it is computed when
+// the set is built and again on every load or copy, and it is 0 by 0 when the set
+// is empty or a cell size is not positive (every cell draw then reports -2).
 #include "gfx/GFXSet.h"
 
 constexpr int GFXSET_GRID = 0x100000;
@@ -13,7 +15,8 @@ public:
     ~IGFXSet() override;
 
     int loadfile(const char* fileName) override;  // no status line
-    int copyBitmap(BITMAP* source) override;      // plain blit: the mask colour is copied too
+    int copyBitmap(BITMAP* source) override;      // plain blit: the mask colour is copied too;
+                                                  // a null source empties the set, result 0
 
     // -2 outside the grid, else drawRegion's result.
     virtual int drawCell(BITMAP* dest, int column, int row, int x, int y);

@@ -319,6 +319,18 @@ TEST_F(GraphicEngineTest, OccupantsAreVisitedRowMajor) {
     EXPECT_EQ(order, (std::vector<std::string>{"c", "b", "a"}));
 }
 
+TEST_F(GraphicEngineTest, CreatingTheBufferAgainReplacesItAtTheCurrentCellSize) {
+    NumberedTiles tiles(32);
+    engine.setTileSet(&tiles);
+    ASSERT_EQ(buffer()->w, 320);
+
+    EXPECT_EQ(engine.creteBuffer(), 0);
+
+    ASSERT_NE(buffer(), nullptr);
+    EXPECT_EQ(buffer()->w, 640);
+    EXPECT_EQ(buffer()->h, 448);
+}
+
 TEST_F(GraphicEngineTest, SettersReturnWhatWasAttachedBefore) {
     Map::Map first(2, 2), second(3, 3);
     NumberedTiles tiles16(16), tiles32(32);
