@@ -12,7 +12,7 @@ namespace {
 constexpr int FITTED_TEXT_SIZE = 256;
 
 // Copies into `buffer` the longest leading run of whole characters of `text`
-// that leaves room for `tail` (terminator included) within `size` bytes.
+// that leaves `tailSize` bytes free (terminator included) within `size` bytes.
 // Returns the number of characters copied; `*bytes` receives their byte count.
 int copyLeadingCharacters(const char* text, char* buffer, int size, int tailSize, int* bytes) {
     int characters = 0;
