@@ -2,10 +2,11 @@
 
 A test starts an `Xvfb` (its own server, never the user's display), runs the game
 in a fresh folder with copies of the run folder's pictures and a game.ini of its
-choice, sends real key presses with xdotool and reads the screen back with
-ImageMagick's `import`. The game draws 8-bit palette indices; the X driver shows
-them through the palette of colorpal.pcx, so expected pictures are built from the
-same PCX files and compared as RGB.
+choice, sends real key presses with xdotool and reads the screen back (straight
+from the server with xgrab, or with ImageMagick's `import` where that fails).
+The game draws 8-bit palette indices; the X driver shows them through the
+palette of colorpal.pcx, so expected pictures are built from the same PCX files
+and compared as RGB.
 
 The library paints the window from its own thread, some time after the game has
 drawn into its screen bitmap: never sleep and look once, poll with a deadline
@@ -27,6 +28,8 @@ import subprocess
 import tempfile
 import time
 from pathlib import Path
+
+from xgrab import XGrab, XGrabError
 
 ROOT = Path(__file__).resolve().parents[2]
 TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE", "1"))
@@ -287,7 +290,17 @@ class Canvas:
 
     def row_matches(self, image, y, x0=0, y0=0, tolerance=2):
         """Whether row `y` of this picture is what `image` shows at (x0, y0 + y)."""
-        return self._row_mismatches(image, y, x0, y0, tolerance, 0, []) == 0
+        start = y * self.width
+        got_row = image.row(y0 + y, x0, self.width)
+        want_row = self.data[start * 3:(start + self.width) * 3]
+        if got_row == want_row:
+            return True
+        mask = self.care[start:start + self.width]
+        for x in range(self.width):
+            if mask[x] and not close(got_row[x * 3:x * 3 + 3], want_row[x * 3:x * 3 + 3],
+                                     tolerance):
+                return False
+        return True
 
     def _row_mismatches(self, image, y, x0, y0, tolerance, limit, examples):
         start = y * self.width
@@ -344,6 +357,7 @@ class Xvfb:
     def __init__(self):
         self.proc = None
         self.display = None
+        self.grabber = None  # the pixel connection, opened on the first screenshot
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -395,6 +409,8 @@ class Xvfb:
         return env
 
     def __exit__(self, *exc):
+        if self.grabber:
+            self.grabber.close()
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -408,16 +424,36 @@ class Xvfb:
 
     # --- tools that talk to this server
 
-    def keys(self, *names, delay_ms=80):
-        """Presses and releases each key in turn through the XTEST extension."""
-        subprocess.run(["xdotool", "key", "--delay", str(delay_ms), *names],
-                       env=self.env(), check=True, timeout=scaled(30))
+    def keys(self, *names, delay_ms=80, wait=True):
+        """Presses and releases each key in turn through the XTEST extension.
 
-    def screenshot(self):
+        With wait=False returns at once with the running xdotool (a Popen), so
+        the screen can be watched while the keys go in.
+        """
+        command = ["xdotool", "key", "--delay", str(delay_ms), *names]
+        if not wait:
+            return subprocess.Popen(command, env=self.env())
+        subprocess.run(command, env=self.env(), check=True, timeout=scaled(30))
+        return None
+
+    def screenshot(self, width=None, height=None):
+        """The top-left `width` x `height` pixels of the screen (all by default).
+
+        Read straight from the server (xgrab) when it can, else with ImageMagick.
+        """
+        if self.grabber is None:
+            try:
+                self.grabber = XGrab(int(self.display[1:]), scaled(10))
+            except XGrabError:
+                self.grabber = False
+        if self.grabber:
+            full_width, full_height = self.grabber.width, self.grabber.height
+            return Image(*self.grabber.grab(0, 0, width or full_width, height or full_height))
         out = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                              env=self.env(), capture_output=True, check=True,
                              timeout=scaled(30)).stdout
-        return parse_ppm(out)
+        shot = parse_ppm(out)
+        return shot.crop(0, 0, width or shot.width, height or shot.height)
 
     def windows(self):
         """[(width, height, x, y)] of the root window's children."""
@@ -566,12 +602,12 @@ class Game:
 
     # --- input and output
 
-    def keys(self, *names, delay_ms=80):
-        self.display.keys(*names, delay_ms=delay_ms)
+    def keys(self, *names, delay_ms=80, wait=True):
+        return self.display.keys(*names, delay_ms=delay_ms, wait=wait)
 
     def screenshot(self):
         """The game's window area (640x480 at the top-left of the display)."""
-        self.last_shot = self.display.screenshot().crop(0, 0, SCREEN_W, SCREEN_H)
+        self.last_shot = self.display.screenshot(SCREEN_W, SCREEN_H)
         return self.last_shot
 
     def wait_for(self, check, timeout, what):

@@ -18,7 +18,6 @@ HERO_START = (2, 2)
 STANDING = {"up": 1, "right": 4, "down": 7, "left": 10}
 STEP = {"up": (0, -1), "down": (0, 1), "left": (-1, 0), "right": (1, 0)}
 FPS_X = 480
-FPS_CELLS = len("fps:%3d II sec:%3d" % (0, 0))
 
 
 def status_y(line):

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import (Config, Font, Game, Palette, Xvfb, describe, game_folder,  # noqa: E402
                      scaled)
 import scene  # noqa: E402
-from scene import FIELD_TOP, FPS_CELLS, FPS_X, HERO_START, STANDING, STEP  # noqa: E402
+from scene import FIELD_TOP, FPS_X, HERO_START, STANDING, STEP  # noqa: E402
 
 DEFAULT_INI = "CharacterSet = npc.pcx\nCharacterSizeX = 16\nCharacterSizeY = 16\n"
 DEFAULT_ECHO = ["CharacterSet = npc.pcx", "CharacterSizeX = 16", "CharacterSizeY = 16"]
@@ -206,30 +206,45 @@ class WalkTest(GameTest):
 
         with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
             self.start_and_pass_key_wait(game)
-            seen = []
+            shown = []  # (time, the pictures one screenshot showed)
             key_sent = time.monotonic()
             # The second press comes while the first step is animating: refused.
-            game.keys("Right", "Right", delay_ms=60)
+            typing = game.keys("Right", "Right", delay_ms=60, wait=False)
 
-            def phase_of(shot):
+            def explain(shot):
                 # The window is painted a few rows at a time, so a screenshot can hold
-                # the top of one picture and the bottom of the next: each row must
-                # belong to some phase; a screenshot counts when all rows agree.
-                candidates = set(range(len(pictures)))
+                # the top of one picture and the bottom of the next. The hero's rows
+                # must be one picture of the step, or two neighbours half painted over.
+                rows = []
                 for y in range(row_top, row_bottom):
-                    rows = {n for n, picture in enumerate(pictures)
-                            if picture.row_matches(shot, y - FIELD_TOP, 0, FIELD_TOP)}
-                    if not rows:
+                    matching = {n for n, picture in enumerate(pictures)
+                                if picture.row_matches(shot, y - FIELD_TOP, 0, FIELD_TOP)}
+                    if not matching:
                         self.fail(f"screen row {y} matches no picture of the step")
-                    candidates &= rows
-                if len(candidates) == 1:
-                    seen.append(candidates.pop())
-                return None if seen and seen[-1] == len(pictures) - 1 else f"phases {seen}"
+                    rows.append(matching)
+                for group in [(n,) for n in range(len(pictures))] + [
+                        (n, n + 1) for n in range(len(pictures) - 1)]:
+                    if all(row & set(group) for row in rows):
+                        return group
+                self.fail("the hero's rows mix pictures that do not follow each other")
 
-            game.wait_for(phase_of, 5, "the end of the step")
+            def step_ended(shot):
+                shown.append((time.monotonic(), explain(shot)))
+                return None if shown[-1][1] == (len(pictures) - 1,) else f"showing {shown[-1][1]}"
+
+            game.wait_for(step_ended, 5, "the end of the step")
+            self.assertEqual(typing.wait(scaled(10)), 0)
             self.assertGreaterEqual(time.monotonic() - key_sent, STEP_AT_LEAST,
                                     "the step ended before its four phases could pass")
-            self.assertEqual(seen, sorted(seen), "the step's pictures went backwards")
+            order = [group for _, group in shown]
+            self.assertEqual(order, sorted(order), "the step's pictures went backwards")
+            seen = sorted({n for group in order for n in group})
+            slowest = max(b - a for (a, _), (b, _) in zip(shown, shown[1:]))
+            print(f"pictures seen {seen}, screenshots at most {slowest * 1000:.0f} ms apart")
+            if slowest < 0.06:
+                # Every phase stays on the screen for more than 125 ms.
+                self.assertEqual(seen[-5:], [1, 2, 3, 4, 5], "a phase of the step was skipped")
+
             game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 5,
                           "the whole field with the hero standing at (3, 2)")
             # Long enough for a second step to have shown if one had been accepted.
@@ -238,7 +253,6 @@ class WalkTest(GameTest):
                           "the hero still at (3, 2)")
             self.escape(game)
             self.assertEqual(self.run_lines(game.log("tavo_err.txt")), ["hero @ (3,2)"])
-            print(f"phases seen: {seen}")
 
     def test_map_edge_refuses_the_step_and_turns_the_hero(self):
         with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
