@@ -30,12 +30,16 @@ class Recorder:
         self.frames = []  # (time, picture)
 
     def capture(self):
-        self.frames.append((time.monotonic(), self.game.screenshot()))
+        taken, picture = time.monotonic(), self.game.screenshot()
+        if self.frames and self.frames[-1][1].data == picture.data:
+            return  # nothing moved: the previous frame just stays longer
+        self.frames.append((taken, picture))
 
-    def capture_for(self, seconds):
+    def capture_for(self, seconds, interval=0.06):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             self.capture()
+            time.sleep(interval)
 
     def save_gif(self, path, work):
         args = ["convert", "-loop", "0"]
@@ -60,7 +64,7 @@ def main():
     parser.add_argument("--build-dir", default=str(ROOT / "build"))
     parser.add_argument("--out", default=str(ROOT / "docs" / "screenshots"))
     args = parser.parse_args()
-    build = Path(args.build_dir)
+    build = Path(args.build_dir).resolve()
     os.environ.setdefault("TAVO_EXE", str(build / "tavo"))
     os.environ.setdefault("TAVO_RUN_DIR", str(build / "run"))
     os.environ.setdefault("TAVO_GLYPHS", str(build / "tests" / "e2e" / "tavo_glyphs"))

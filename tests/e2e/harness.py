@@ -55,9 +55,10 @@ class Config:
 
     def __init__(self):
         build = ROOT / "build"
-        self.tavo = Path(os.environ.get("TAVO_EXE", build / "tavo"))
-        self.run_dir = Path(os.environ.get("TAVO_RUN_DIR", build / "run"))
-        self.glyphs = Path(os.environ.get("TAVO_GLYPHS", build / "tests" / "e2e" / "tavo_glyphs"))
+        self.tavo = Path(os.environ.get("TAVO_EXE", build / "tavo")).resolve()
+        self.run_dir = Path(os.environ.get("TAVO_RUN_DIR", build / "run")).resolve()
+        self.glyphs = Path(os.environ.get("TAVO_GLYPHS",
+                                          build / "tests" / "e2e" / "tavo_glyphs")).resolve()
 
     def check(self):
         for path in (self.tavo, self.glyphs):
