@@ -8,11 +8,15 @@ MessageQueue::~MessageQueue() {}
 
 bool MessageQueue::isEmpty() const { return count == 0; }
 
+// A full queue refuses at either end and remembers it until the next pop.
+bool MessageQueue::refuseWhenFull() {
+    if (count < capacity) return false;
+    overflow = 1;
+    return true;
+}
+
 int MessageQueue::push(Message m) {
-    if (count >= capacity) {
-        overflow = 1;
-        return -1;
-    }
+    if (refuseWhenFull()) return -1;
     if (isEmpty()) {
         head = 0;
         tail = 0;
@@ -42,10 +46,7 @@ Message MessageQueue::pop() {
 }
 
 int MessageQueue::pushFront(Message m) {
-    if (count >= capacity) {
-        overflow = 1;
-        return -1;
-    }
+    if (refuseWhenFull()) return -1;
     if (isEmpty()) {
         head = 0;
         tail = 0;

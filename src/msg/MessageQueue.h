@@ -28,6 +28,8 @@ public:
     bool hasOverflowed() const { return overflow != 0; }
 
 private:
+    bool refuseWhenFull();
+
     Message messages[CAPACITY];
     std::int32_t head;  // slot of the front message
     std::int32_t tail;  // slot of the back message (inclusive)
