@@ -93,14 +93,15 @@ int GraphicEngine::render() {
 bool GraphicEngine::readyToRender() const { return buffer && map && tileSet; }
 
 // Visits the viewport's cells that lie on the map and start inside the buffer,
-// row by row, with the buffer pixel of each cell's top-left corner. Cells left
-// of or above the map (a viewport scrolled below 0) are skipped rather than read
-// outside the map's arrays. The map's size and the buffer's are read once per
-// pass (neither changes while a pass draws) and the cells are read through row
-// pointers: per cell the pass then costs little beside the draw itself. The
-// buffer is acquired once for the whole pass.
-template <typename CellAction>
-void GraphicEngine::forEachVisibleCell(CellAction&& action) {
+// row by row, handing `action` each cell's entry of `rowOf(row)` (a row of the
+// map's tiles or occupants) and the buffer pixel of the cell's top-left corner.
+// Cells left of or above the map (a viewport scrolled below 0) are skipped
+// rather than read outside the map's arrays. The map's size and the buffer's
+// are read once per pass, since neither changes while a pass draws, and a row
+// is looked up once: per cell a pass then costs little beside the draw itself.
+// The buffer is acquired once for the whole pass.
+template <typename RowOf, typename CellAction>
+void GraphicEngine::forEachVisibleCell(RowOf&& rowOf, CellAction&& action) {
     if (!readyToRender()) return;
     const int firstCol = viewport.x < 0 ? 0 : viewport.x;
     const int firstRow = viewport.y < 0 ? 0 : viewport.y;
@@ -114,17 +115,19 @@ void GraphicEngine::forEachVisibleCell(CellAction&& action) {
     acquire_bitmap(buffer);
     for (int row = firstRow, py = (firstRow - viewport.y) * cellH; row < endRow && py < bufferH;
          ++row, py += cellH) {
+        const auto cells = rowOf(row);
         for (int col = firstCol, px = firstPx; col < endCol && px < bufferW; ++col, px += cellW) {
-            action(col, row, px, py);
+            action(cells[col], px, py);
         }
     }
     release_bitmap(buffer);
 }
 
 int GraphicEngine::renderTiles() {
-    forEachVisibleCell([this](int col, int row, int px, int py) {
-        tileSet->drawTile(buffer, map->tileRow(row)[col].graphic, px, py);
-    });
+    forEachVisibleCell([this](int row) { return map->tileRow(row); },
+                       [this](const Tile& tile, int px, int py) {
+                           tileSet->drawTile(buffer, tile.graphic, px, py);
+                       });
     return 0;
 }
 
@@ -132,10 +135,10 @@ int GraphicEngine::renderTiles() {
 // above its cell is not covered by the row above, and a lower one overlaps a
 // higher one.
 int GraphicEngine::renderOccupants() {
-    forEachVisibleCell([this](int col, int row, int px, int py) {
-        Thing* thing = map->occupantRow(row)[col];
-        if (thing) thing->draw(buffer, spriteSet, px, py);
-    });
+    forEachVisibleCell([this](int row) { return map->occupantRow(row); },
+                       [this](Thing* thing, int px, int py) {
+                           if (thing) thing->draw(buffer, spriteSet, px, py);
+                       });
     return 0;
 }
 

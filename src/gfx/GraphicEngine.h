@@ -46,8 +46,8 @@ public:
 
 private:
     bool readyToRender() const;  // a buffer, a map and a tile set
-    template <typename CellAction>
-    void forEachVisibleCell(CellAction&& action);
+    template <typename RowOf, typename CellAction>
+    void forEachVisibleCell(RowOf&& rowOf, CellAction&& action);
 
     int cellW;
     int cellH;

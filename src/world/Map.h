@@ -29,6 +29,11 @@ public:
     // The caller passes a cell inside the grid.
     unsigned tileGraphic(std::int32_t x, std::int32_t y) const;
     Tile tileAt(std::int32_t x, std::int32_t y) const;  // the whole tile; cell inside the grid
+    // Row y of the tiles and of the occupants (null where a cell is empty), for
+    // passes that visit a whole row: one look-up per row instead of one per cell.
+    // The caller passes a row inside the grid; valid until the map is destroyed.
+    const Tile* tileRow(std::int32_t y) const { return tiles + index(0, y); }
+    Thing* const* occupantRow(std::int32_t y) const { return occupants + index(0, y); }
     Thing* occupantAt(std::int32_t x, std::int32_t y) const;  // null outside or empty
     Thing* occupantAt(Point p) const { return occupantAt(p.x, p.y); }
     bool isOccupied(std::int32_t x, std::int32_t y) const;
