@@ -14,7 +14,20 @@ drawn into its screen bitmap: never sleep and look once, poll with a deadline
 for slow builds such as the sanitizer ones.
 
 Everything started here is stopped again by the context managers, also when a
-test fails half-way: the game first, then the X server.
+test fails half-way: the game first, then the X server; both also die with the
+test process if that is killed.
+
+A run with broken pictures, killed half-way, sampled for memory:
+
+    with Xvfb() as display, Game(Config().check(), display, ini="CharacterSizeX = 0\n",
+                                 files={"npc.pcx": b"not a picture"}) as game:
+        game.start()
+        game.keys("space")
+        game.wait_for(some_check, 10, "what it waits for")  # some_check(Image) -> None or why not
+        kib = game.rss_kib()
+        game.signal(signal.SIGKILL)
+        status = game.wait_exit(5)                          # -9
+        text = game.log("tavo.log")
 """
 
 import ctypes
