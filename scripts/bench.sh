@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release) and runs them: every part of a frame is timed
+# in alternation with the library's floor for it, and the table printed at the
+# end gives the time per frame and the ratios ours / library floor and
+# library floor / memcpy.
+#   scripts/bench.sh [ROUNDS]      ROUNDS whole runs of every benchmark (default 3);
+#                                  the table shows how the ratios move between them
+# TAVO_BENCH_BUILD_DIR picks the build folder (default build-bench), and
+# TAVO_BENCH_MIN_TIME the seconds spent on each benchmark per round (default 0.5).
+# The raw results stay in the build folder as bench.json.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${TAVO_BENCH_BUILD_DIR:-$ROOT/build-bench}
+ROUNDS=${1:-3}
+MIN_TIME=${TAVO_BENCH_MIN_TIME:-0.5}
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD_DIR" -j 2 --target bench_frame >/dev/null
+
+json=$BUILD_DIR/bench.json
+echo "bench: $ROUNDS rounds of every benchmark, ${MIN_TIME}s each (the library's frame takes a core)" >&2
+"$BUILD_DIR/bench/bench_frame" \
+    --benchmark_repetitions="$ROUNDS" \
+    --benchmark_min_time="$MIN_TIME" \
+    --benchmark_out="$json" --benchmark_out_format=json \
+    --benchmark_format=console >/dev/null
+python3 "$ROOT/scripts/bench_table.py" "$json"
