@@ -48,9 +48,14 @@ int IGFXSet::drawCell(BITMAP* dest, int column, int row, int x, int y) {
 int IGFXSet::drawIndex(BITMAP* dest, int index, int x, int y) {
     // The range test comes first, so an empty grid never divides by zero.
     if (indexOutOfRange(index)) return -2;
-    const int column = index % columns;
-    const int row = index / columns;
-    return GFXSet::drawRegion(dest, column * cellW, row * cellH, x, y, cellW, cellH);
+    // A map draws runs of the same tile, one per cell per frame: the division
+    // that finds the cell in the sheet is made only when the index changes.
+    if (index != lastIndex) {
+        lastIndex = index;
+        lastSourceX = index % columns * cellW;
+        lastSourceY = index / columns * cellH;
+    }
+    return GFXSet::drawRegion(dest, lastSourceX, lastSourceY, x, y, cellW, cellH);
 }
 
 bool IGFXSet::cellOutOfRange(int column, int row) const {
@@ -66,6 +71,7 @@ bool IGFXSet::indexOutOfRange(int index) const {
 // A cell size that is not positive (game.ini can give one) yields an empty grid
 // instead of a division by zero, so every cell draw reports -2.
 void IGFXSet::computeGrid() {
+    lastIndex = -1;  // the remembered cell may lie elsewhere in the new grid
     if (cellW <= 0 || cellH <= 0) {
         columns = 0;
         rows = 0;

@@ -36,4 +36,10 @@ protected:
     int cellH;
     int columns;
     int rows;
+
+private:
+    // The sheet position of the index drawIndex drew last; -1 none (reset with the grid).
+    int lastIndex = -1;
+    int lastSourceX = 0;
+    int lastSourceY = 0;
 };
