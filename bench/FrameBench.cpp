@@ -87,6 +87,18 @@ void renderStanding(benchmark::State& state) {
     comparePair(state, [&] { renderer.render(); }, floorRender);
 }
 
+// The two passes apart: where our share of a render goes.
+void tilesPass(benchmark::State& state) {
+    GraphicEngine& renderer = gameRenderer();
+    comparePair(state, [&] { renderer.renderTiles(); }, [] { gameFloor().renderTiles(); });
+}
+
+void occupantsPass(benchmark::State& state) {
+    settleHero();
+    GraphicEngine& renderer = gameRenderer();
+    comparePair(state, [&] { renderer.renderOccupants(); }, [] { gameFloor().renderSprites(1); });
+}
+
 // A new step starts the moment the last one ends, so every frame draws a step
 // in progress; the walk request is inside the timed part but costs a few
 // nanoseconds once every seventeen frames.
@@ -188,6 +200,8 @@ void registerAll() {
     };
     add("vs_library/render_standing", renderStanding);
     add("vs_library/render_walking", renderWalking);
+    add("vs_library/tiles_pass", tilesPass);
+    add("vs_library/occupants_pass", occupantsPass);
     add("vs_library/show", show);
     add("vs_library/frame", frame);
     add("vs_memcpy/render", renderVsMemcpy);

@@ -22,6 +22,8 @@ GOAL = 1.05  # ours within 5% of the library's floor
 ROWS = [
     ("vs_library/render_standing", "render passes, hero standing", "ours", "library", True),
     ("vs_library/render_walking", "render passes, hero walking", "ours", "library", True),
+    ("vs_library/tiles_pass", "  of which the tile pass", "ours", "library", False),
+    ("vs_library/occupants_pass", "  of which the occupant pass", "ours", "library", False),
     ("vs_library/show", "showOnScreen (640x480 memory screen)", "ours", "library", True),
     ("vs_library/frame", "whole frame body (no key)", "ours", "library", False),
     ("vs_memcpy/render", "library render vs memcpy 320*224", "library", "memcpy", False),
