@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/StatusLine.h"
+#include "gfx/PictureFile.h"
 
 PALETTE sharedPalette;
 
@@ -68,6 +69,8 @@ bool GFXSet::loadBitmapFile(const char* fileName) {
     // than showing a sheet the caller meant to replace.
     releaseBitmap();
     if (!fileName) return false;
+    // The library believes whatever size a header declares; see PictureFile.
+    if (PictureFile(fileName).isRefused()) return false;
     bitmap = load_bitmap(fileName, sharedPalette);
     return bitmap != nullptr;
 }
