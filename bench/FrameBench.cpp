@@ -179,8 +179,9 @@ void scaling(benchmark::State& state, const Scale* scale) {
     startHeadless();
     const int count = static_cast<int>(state.range(0));
     ScalingWorld world(scale->kind, count, scale->sheet, CELL_SIZE, scale->frameH);
-    LibraryFloor floor(scale->sheet, CELL_SIZE, scale->frameH);
     GraphicEngine& renderer = world.renderer();
+    LibraryFloor floor(world.tileSheet(), world.spriteSheet(), renderer.getBuffer(), CELL_SIZE,
+                       scale->frameH);
     auto floorPass = [&] {
         floor.renderTiles();
         if (scale->kind == OccupantKind::Beings) {

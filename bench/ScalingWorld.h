@@ -22,6 +22,8 @@ public:
     ScalingWorld(OccupantKind kind, int count, const char* heroSheet, int frameW, int frameH);
 
     GraphicEngine& renderer() { return graphicEngine; }
+    BITMAP* tileSheet() const { return tiles.getBitmap(); }
+    BITMAP* spriteSheet() const { return sprites.getBitmap(); }
 
 private:
     Map::Map map;

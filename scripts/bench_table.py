@@ -74,7 +74,7 @@ def main(argv):
         return 2
     runs = load(argv[1])
     summary = {}
-    header = f"{'part':40} {'a us':>9} {'b us':>9} {'a/b':>7} {'rounds min..max':>17} {'IQR':>6}"
+    header = f"{'part':46} {'a us':>9} {'b us':>9} {'a/b':>7} {'rounds min..max':>17} {'IQR':>6}"
     missed = []
 
     def table(title, rows):
@@ -91,7 +91,7 @@ def main(argv):
                 mark = "  ok" if s["ratio"] <= GOAL else "  OVER 5%"
                 if s["ratio"] > GOAL:
                     missed.append(label)
-            print(f"{label + f' ({a}/{b})':40.40} {s['a_us']:9.1f} {s['b_us']:9.1f} "
+            print(f"{label + f' ({a}/{b})':46.46} {s['a_us']:9.1f} {s['b_us']:9.1f} "
                   f"{s['ratio']:7.3f} {s['ratio_min']:8.3f}..{s['ratio_max']:<6.3f}  "
                   f"{s['iqr']:6.3f}{mark}")
 
