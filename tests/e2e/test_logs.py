@@ -1,0 +1,191 @@
+"""The two logs across runs that do not end well: a run killed in the middle of its
+frame loop, and logs that cannot be opened at all.
+
+A killed run must leave every earlier run's lines as they were and the files still
+appendable: the next run's lines start on a line of their own. A log that cannot be
+opened is reported on standard error and the run goes on without it.
+
+    python3 tests/e2e/test_logs.py KilledRunTest.test_sigkill_in_the_frame_loop_loses_no_earlier_line
+"""
+
+import copy
+import os
+import pwd
+import re
+import shutil
+import signal
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import Game, Xvfb, game_folder  # noqa: E402
+from scene import HERO_START, STANDING  # noqa: E402
+from test_game import ASCTIME, COUNTS_LINE, DEFAULT_ECHO, DEFAULT_INI, GameTest  # noqa: E402
+
+XCHAR_LINES = ["XCHAR message queued", "XCHAR message caught"]
+
+# Every line either log can hold in these runs.
+KNOWN_LINE = re.compile("|".join([
+    rf"Entry (START|END) {ASCTIME}",
+    *(re.escape(line) for line in DEFAULT_ECHO + XCHAR_LINES + [COUNTS_LINE]),
+    r"hero @ \(\d+,\d+\)",
+    r"GameEngine::~GameEngine  Tormaly = 0x[0-9a-f]+ \|\| this = 0x[0-9a-f]+",
+]))
+
+
+class LogRunTest(GameTest):
+
+    def assert_whole_known_lines(self, text, name):
+        """`text` ends at a line end and every line is one the game writes."""
+        self.assertTrue(text == "" or text.endswith("\n"), f"{name} ends inside a line: "
+                        f"{text[-60:]!r}")
+        for number, line in enumerate(text.split("\n")[:-1], start=1):
+            self.assertRegex(line, rf"^({KNOWN_LINE.pattern})$", f"{name} line {number}")
+
+    def full_run(self, display, folder, keys=()):
+        with Game(self.config, display, folder=folder) as game:
+            self.start_and_pass_key_wait(game)
+            if keys:
+                game.keys(*keys)
+            self.escape(game)
+            return game.started_at, game.ended_at
+
+
+class KilledRunTest(LogRunTest):
+    # Enough key presses for the killed run's main log to outgrow a stream buffer
+    # (each key writes two lines of about 21 bytes), so some of them reach the file
+    # while others are still buffered when the kill comes.
+    KEYS_BEFORE_KILL = 400
+
+    def test_sigkill_in_the_frame_loop_loses_no_earlier_line(self):
+        folder = game_folder(self.config, DEFAULT_INI)
+        self.addCleanup(shutil.rmtree, folder, True)
+        with Xvfb() as display:
+            first = self.full_run(display, folder, ["x", "Right"])
+            first_main = (folder / "tavo.log").read_text()
+            first_error = (folder / "tavo_err.txt").read_text()
+            self.assert_log_run(first_main, DEFAULT_ECHO + [COUNTS_LINE] + XCHAR_LINES, *first)
+
+            with Game(self.config, display, folder=folder) as killed:
+                self.start_and_pass_key_wait(killed)
+                killed.keys(*["x"] * self.KEYS_BEFORE_KILL, delay_ms=2)
+                killed.keys("Left")
+                # Still walking or just done: well inside the frame loop.
+                killed.wait_for(self.field_check(self.sheets, (1, 2), STANDING["left"]), 10,
+                                "the hero standing at (1, 2)")
+                killed.signal(signal.SIGKILL)
+                self.assertEqual(killed.wait_exit(5), -signal.SIGKILL)
+            killed_main = (folder / "tavo.log").read_text()
+            killed_error = (folder / "tavo_err.txt").read_text()
+
+            third = self.full_run(display, folder, ["y"])
+
+        main_log = (folder / "tavo.log").read_text()
+        error_log = (folder / "tavo_err.txt").read_text()
+        # Nothing of the first run changed.
+        self.assertTrue(killed_main.startswith(first_main), "tavo.log lost first-run lines")
+        self.assertTrue(killed_error.startswith(first_error), "tavo_err.txt lost first-run lines")
+        # The killed run: its start line and the lines flushed before the kill, whole.
+        killed_part = killed_main[len(first_main):]
+        print(f"the killed run left {killed_part.count(chr(10))} whole lines in tavo.log")
+        self.assertRegex(killed_part, rf"^Entry START {ASCTIME}\n")
+        self.assertIn("\n".join(DEFAULT_ECHO + [COUNTS_LINE]) + "\n", killed_part)
+        self.assertNotIn("Entry END", killed_part)
+        self.assert_whole_known_lines(killed_main, "tavo.log after the kill")
+        self.assert_whole_known_lines(killed_error, "tavo_err.txt after the kill")
+        self.assertNotIn("hero @", killed_error[len(first_error):])
+        # The third run appends after it as one whole run of its own.
+        self.assertTrue(main_log.startswith(killed_main))
+        self.assertTrue(error_log.startswith(killed_error))
+        self.assert_log_run(main_log[len(killed_main):],
+                            DEFAULT_ECHO + [COUNTS_LINE] + XCHAR_LINES, *third)
+        self.assert_log_run(error_log[len(killed_error):], ["hero @ (2,2)"], *third)
+        self.assert_whole_known_lines(main_log, "tavo.log")
+        self.assert_whole_known_lines(error_log, "tavo_err.txt")
+
+
+class RunResult:
+    def __init__(self, stderr, folder, started, ended):
+        self.stderr, self.folder, self.times = stderr, folder, (started, ended)
+
+    def log(self, name):
+        path = self.folder / name
+        return path.read_text() if path.is_file() else None
+
+
+class UnopenedLogTest(LogRunTest):
+    """Each log in turn put out of reach; the run must go on and end with status 0."""
+
+    MAIN_MESSAGE = "tavo.log file could not be opened\n"
+    ERROR_MESSAGE = "tavo_err.txt file could not be opened\n"
+
+    def run_with(self, prepare, config=None):
+        """A whole run in a folder that `prepare(folder)` has set up.
+
+        Returns what it left: standard error, the two logs as text (None where no
+        regular file is), the folder and the run's start and end times.
+        """
+        folder = game_folder(self.config, DEFAULT_INI)
+        self.addCleanup(shutil.rmtree, folder, True)
+        prepare(folder)
+        with Xvfb() as display, Game(config or self.config, display, folder=folder) as game:
+            self.start_and_pass_key_wait(game)
+            game.keys("x")
+            self.escape(game)
+            left = RunResult(game.stderr_text(), folder, game.started_at, game.ended_at)
+        return left
+
+    def test_main_log_a_directory(self):
+        run = self.run_with(lambda folder: (folder / "tavo.log").mkdir())
+        self.assertEqual(run.stderr, self.MAIN_MESSAGE)
+        self.assertEqual(list((run.folder / "tavo.log").iterdir()), [])
+        self.assert_log_run(run.log("tavo_err.txt"), ["hero @ (2,2)"], *run.times)
+
+    def test_main_log_in_a_folder_that_does_not_exist(self):
+        run = self.run_with(
+            lambda folder: (folder / "tavo.log").symlink_to(folder / "gone" / "tavo.log"))
+        self.assertEqual(run.stderr, self.MAIN_MESSAGE)
+        self.assertFalse((run.folder / "gone").exists())
+        self.assert_log_run(run.log("tavo_err.txt"), ["hero @ (2,2)"], *run.times)
+
+    def test_error_log_a_directory(self):
+        run = self.run_with(lambda folder: (folder / "tavo_err.txt").mkdir())
+        self.assertEqual(run.stderr, self.ERROR_MESSAGE)
+        self.assertEqual(list((run.folder / "tavo_err.txt").iterdir()), [])
+        self.assert_log_run(run.log("tavo.log"), DEFAULT_ECHO + [COUNTS_LINE] + XCHAR_LINES,
+                            *run.times)
+
+    def test_both_logs_read_only_files(self):
+        earlier = "Entry START of an earlier run\n"
+
+        def read_only_logs(folder):
+            for name in ("tavo.log", "tavo_err.txt"):
+                (folder / name).write_text(earlier)
+                (folder / name).chmod(0o444)
+            folder.chmod(0o755)  # readable by the unprivileged user below; no new files
+
+        run = self.run_with(read_only_logs, self.unprivileged_config())
+        self.assertEqual(run.stderr, self.MAIN_MESSAGE + self.ERROR_MESSAGE)
+        for name in ("tavo.log", "tavo_err.txt"):
+            self.assertEqual(run.log(name), earlier, name)
+
+    def unprivileged_config(self):
+        """The game run as `nobody` when the tests run as root, who may write anywhere."""
+        if os.geteuid() != 0:
+            return self.config
+        nobody = pwd.getpwnam("nobody")
+        wrapper = Path(self.enterContext(tempfile.TemporaryDirectory())) / "tavo-as-nobody"
+        wrapper.write_text("#!/bin/sh\n"
+                           f"exec setpriv --reuid={nobody.pw_uid} --regid={nobody.pw_gid} "
+                           f"--clear-groups '{self.config.tavo}'\n")
+        wrapper.chmod(0o755)
+        config = copy.copy(self.config)
+        config.tavo = wrapper
+        return config
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
