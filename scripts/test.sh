@@ -3,6 +3,7 @@
 #   1. packages    install what is missing
 #   2. build       configure and build everything into build/
 #   3. tests       unit tests and end-to-end tests (the real game in Xvfb)
+#   4. soak        the real game under a 90 s storm of random keys, memory sampled
 # Needs no display and no running service: the end-to-end tests start their own X server.
 set -euo pipefail
 
@@ -32,8 +33,14 @@ stage_tests() {
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
 }
 
+stage_soak() {
+    stage "soak (90 s of random keys in Xvfb)"
+    TAVO_BUILD_DIR=$BUILD_DIR "$ROOT/scripts/soak.sh" 90
+}
+
 stage_packages
 stage_build
 stage_tests
+stage_soak
 echo
 echo "=== all stages passed ==="
