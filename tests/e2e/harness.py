@@ -504,7 +504,7 @@ class Game:
     """One run of tavo.
 
     Without `folder` the run gets a fresh one from game_folder(config, ini, files),
-    removed afterwards unless the run failed; a given folder is used as it is and
+    removed afterwards; a given folder is used as it is and
     kept (several runs can share one, as a player's folder does). `display` is an
     Xvfb, or None for a run without any display. On failure the folder's files,
     the output and the last screenshot are copied to the artifacts folder.
@@ -596,10 +596,9 @@ class Game:
             self.stderr.close()
         if exc_type is not None or self.failed:
             self._keep_for_inspection()
-        else:
-            if self.own_folder:
-                shutil.rmtree(self.folder, ignore_errors=True)
-            shutil.rmtree(self.out_dir, ignore_errors=True)
+        if self.own_folder and self.folder:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.out_dir, ignore_errors=True)
         return False
 
     def _keep_for_inspection(self):
