@@ -4,8 +4,9 @@
 //                   the same library calls with no engine around them
 //   vs_memcpy/...   the library's floor against copying the same bytes
 //   scaling/...     the render passes as occupants are added, against the floor
-// Each reports a_us, b_us (median time of one call of each side) and ratio (the
-// median of the per-turn ratios a/b) with its quartiles ratio_p25, ratio_p75.
+// Each reports a_us, b_us (median time of one call of each side), a_fastest_us,
+// b_fastest_us (the fastest call of each) and ratio (the median of the per-turn
+// ratios a/b) with its quartiles ratio_p25, ratio_p75.
 // scripts/bench.sh runs them and prints the table.
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,8 @@ void comparePair(benchmark::State& state, A&& a, B&& b) {
     state.counters["ratio"] = s.ratio;
     state.counters["ratio_p25"] = s.ratioLow;
     state.counters["ratio_p75"] = s.ratioHigh;
+    state.counters["a_fastest_us"] = s.aFastest;
+    state.counters["b_fastest_us"] = s.bFastest;
 }
 
 // What the floor draws for the game's world: every tile, then the hero.

@@ -17,6 +17,8 @@ struct PairSummary {
     double ratio = 0;    // median of the per-turn ratios A/B
     double ratioLow = 0;   // 25th percentile of those ratios
     double ratioHigh = 0;  // 75th percentile
+    double aFastest = 0;   // fastest A: the cost with nothing else in the way
+    double bFastest = 0;   // fastest B
 };
 
 class PairedTimer {
@@ -58,6 +60,8 @@ public:
         s.ratio = quantile(ratios, 0.5);
         s.ratioLow = quantile(ratios, 0.25);
         s.ratioHigh = quantile(ratios, 0.75);
+        s.aFastest = quantile(aSamples, 0) * 1e6;
+        s.bFastest = quantile(bSamples, 0) * 1e6;
         return s;
     }
 

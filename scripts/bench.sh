@@ -7,7 +7,9 @@
 #                                  the table shows how the ratios move between them
 # TAVO_BENCH_BUILD_DIR picks the build folder (default build-bench), and
 # TAVO_BENCH_MIN_TIME the seconds spent on each benchmark per round (default 0.5).
-# The raw results stay in the build folder as bench.json.
+# The raw results stay in the build folder as bench.json, the medians as
+# bench-summary.json; with TAVO_BENCH_PLOT=FILE.png the plot of a frame's parts
+# (docs/performance-frame.png) is drawn from them too.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -25,4 +27,9 @@ echo "bench: $ROUNDS rounds of every benchmark, ${MIN_TIME}s each (the library's
     --benchmark_min_time="$MIN_TIME" \
     --benchmark_out="$json" --benchmark_out_format=json \
     --benchmark_format=console >/dev/null
-python3 "$ROOT/scripts/bench_table.py" "$json"
+python3 "$ROOT/scripts/bench_table.py" "$json" --summary "$BUILD_DIR/bench-summary.json"
+if [[ -n ${TAVO_BENCH_PLOT:-} ]]; then
+    cmake --build "$BUILD_DIR" -j 2 --target font_glyphs >/dev/null
+    python3 "$ROOT/scripts/plot_frame.py" "$BUILD_DIR/bench-summary.json" \
+        "$BUILD_DIR/bench/font_glyphs" "$TAVO_BENCH_PLOT"
+fi

@@ -48,6 +48,8 @@ def summarize(samples):
     return {
         "a_us": statistics.median(s["a_us"] for s in samples),
         "b_us": statistics.median(s["b_us"] for s in samples),
+        "a_fastest_us": min(s.get("a_fastest_us", s["a_us"]) for s in samples),
+        "b_fastest_us": min(s.get("b_fastest_us", s["b_us"]) for s in samples),
         "ratio": statistics.median(ratios),
         "ratio_min": min(ratios),
         "ratio_max": max(ratios),
@@ -74,7 +76,8 @@ def main(argv):
         return 2
     runs = load(argv[1])
     summary = {}
-    header = f"{'part':46} {'a us':>9} {'b us':>9} {'a/b':>7} {'rounds min..max':>17} {'IQR':>6}"
+    header = (f"{'part':46} {'a us':>8} {'b us':>8} {'a fast':>7} {'b fast':>7} {'a/b':>7} "
+              f"{'rounds min..max':>17} {'IQR':>6}")
     missed = []
 
     def table(title, rows):
@@ -91,15 +94,17 @@ def main(argv):
                 mark = "  ok" if s["ratio"] <= GOAL else "  OVER 5%"
                 if s["ratio"] > GOAL:
                     missed.append(label)
-            print(f"{label + f' ({a}/{b})':46.46} {s['a_us']:9.1f} {s['b_us']:9.1f} "
+            print(f"{label + f' ({a}/{b})':46.46} {s['a_us']:8.1f} {s['b_us']:8.1f} "
+                  f"{s['a_fastest_us']:7.1f} {s['b_fastest_us']:7.1f} "
                   f"{s['ratio']:7.3f} {s['ratio_min']:8.3f}..{s['ratio_max']:<6.3f}  "
                   f"{s['iqr']:6.3f}{mark}")
 
     table("Time per frame (median, microseconds) and ratios", ROWS)
     table("Scaling: render passes by occupants (ours/library)", scaling_rows(runs))
     rounds = max((len(v) for v in runs.values()), default=0)
-    print(f"\na/b: median over {rounds} rounds of each round's median per-turn ratio; "
-          "IQR: spread of the per-turn ratios inside a round.")
+    print(f"\na us, b us: median time of one call; fast: the fastest call. a/b: median over "
+          f"{rounds} rounds of each round's median per-turn ratio; IQR: spread of the per-turn "
+          "ratios inside a round.")
     print(f"Goal ours/library <= {GOAL:.2f} for the render passes and the show: "
           + ("met." if not missed else "missed for " + ", ".join(missed) + "."))
 

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import zlib
 
-W, H = 900, 560
+W, H = 900, 580
 WHITE, BLACK, GREY, LIGHT = (255, 255, 255), (0, 0, 0), (120, 120, 120), (225, 225, 225)
 PART_COLOURS = {"tiles and occupants": (70, 130, 180), "show (stretch 2x)": (240, 150, 60),
                 "keys, dispatch, fps text": (120, 180, 90), "copy": (170, 170, 170)}
@@ -59,26 +59,33 @@ def load_glyphs(tool):
     return {chr(int(lines[i])): "".join(lines[i + 1:i + 9]) for i in range(0, len(lines), 9)}
 
 
+# Absolute times are the fastest call of each side: on a shared machine the
+# medians of different benchmarks were taken while the machine ran at different
+# speeds, the fastest calls were not. The ratios printed are the medians.
+A, B = "a_fastest_us", "b_fastest_us"
+
+
 def frame_parts(s):
     """(label, [(part, microseconds)]) for the stacked bars."""
-    frame_ours, frame_floor = s["vs_library/frame"]["a_us"], s["vs_library/frame"]["b_us"]
-    render_ours, render_floor = (s["vs_library/render_standing"]["a_us"],
-                                 s["vs_library/render_standing"]["b_us"])
-    show_ours, show_floor = s["vs_library/show"]["a_us"], s["vs_library/show"]["b_us"]
+    frame_ours, frame_floor = s["vs_library/frame"][A], s["vs_library/frame"][B]
+    render_ours, render_floor = (s["vs_library/render_standing"][A],
+                                 s["vs_library/render_standing"][B])
+    show_ours, show_floor = s["vs_library/show"][A], s["vs_library/show"][B]
     return [
         ("ours", [("tiles and occupants", render_ours), ("show (stretch 2x)", show_ours),
                   ("keys, dispatch, fps text", max(0.0, frame_ours - render_ours - show_ours))]),
         ("library", [("tiles and occupants", render_floor), ("show (stretch 2x)", show_floor),
                      ("keys, dispatch, fps text", max(0.0, frame_floor - render_floor - show_floor))]),
-        ("memcpy", [("copy", s["vs_memcpy/render"]["b_us"] + s["vs_memcpy/show"]["b_us"])]),
+        ("memcpy", [("copy", s["vs_memcpy/render"][B] + s["vs_memcpy/show"][B])]),
     ]
 
 
 def draw_frame_bars(cv, s):
-    cv.text(20, 14, "One frame, part by part (median microseconds, headless)", scale=2)
+    cv.text(20, 14, "One frame, part by part (microseconds)", scale=2)
+    cv.text(20, 34, "headless, 640x480 memory screen; fastest call of each part", GREY)
     bars = frame_parts(s)
     longest = max(sum(us for _, us in parts) for _, parts in bars)
-    left, top, width, height, gap = 110, 50, 620, 34, 16
+    left, top, width, height, gap = 110, 56, 620, 34, 16
     scale = width / longest
     for i, (label, parts) in enumerate(bars):
         y = top + i * (height + gap)
@@ -99,14 +106,14 @@ def draw_frame_bars(cv, s):
 
 def draw_scaling(cv, s):
     top, left, chart_h = 270, 110, 220
-    cv.text(20, top - 28, "Render passes by occupants: ours (dark) and the library's floor (light)",
-            scale=1)
+    cv.text(20, top - 28, "Render passes by occupants, fastest call in microseconds: "
+            "ours (dark), the library's floor (light)")
     rows = sorted((k for k in s if k.startswith("scaling/")),
                   key=lambda k: ({"things": 0, "beings": 1, "tall_beings": 2}[k.split("/")[1]],
                                  int(k.split("/")[2])))
     if not rows:
         return
-    top_us = max(max(s[k]["a_us"], s[k]["b_us"]) for k in rows)
+    top_us = max(max(s[k][A], s[k][B]) for k in rows)
     scale = (chart_h - 20) / top_us
     base = top + chart_h
     cv.rect(left - 2, top, 1, chart_h, GREY)
@@ -123,15 +130,16 @@ def draw_scaling(cv, s):
         dark, light = colours[kind]
         x = left + i * slot + 6
         bar = (slot - 16) // 2
-        for j, (us, colour) in enumerate(((s[k]["a_us"], dark), (s[k]["b_us"], light))):
+        for j, (us, colour) in enumerate(((s[k][A], dark), (s[k][B], light))):
             h = round(us * scale)
             cv.rect(x + j * bar, base - h, bar - 1, h, colour)
         cv.text(x, base + 6, count)
         cv.text(x, base + 18, {"things": "thg", "beings": "bei", "tall_beings": "tal"}[kind])
-        cv.text(x, base - round(max(s[k]["a_us"], s[k]["b_us"]) * scale) - 20, f"{s[k]['ratio']:.2f}",
+        cv.text(x, base - round(max(s[k][A], s[k][B]) * scale) - 20, f"{s[k]['ratio']:.2f}",
                 GREY)
-    cv.text(20, base + 34, "thg: plain things (discs)   bei: beings, 16x16 frames   "
-            "tal: beings, 16x32 frames   figures above bars: ours/library", GREY)
+    cv.text(20, base + 34, "thg: plain things (discs)  bei: beings, 16x16 frames  "
+            "tal: beings, 16x32 frames", GREY)
+    cv.text(20, base + 46, "above the bars: ours/library, median of the per-turn ratios", GREY)
     cv.text(20, base + 10, "us", GREY)
 
 
