@@ -17,6 +17,9 @@ struct Case {
     std::string log;
 };
 
+// Keeps test names and failure messages short: the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class GameConfigRead : public ::testing::TestWithParam<Case> {};
 
 TEST_P(GameConfigRead, GivesSheetSizesAndLogLines) {

@@ -207,6 +207,8 @@ struct KeyCase {
     const char* logged;  // what the main log gains
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class GameEngineKeys : public GameEngineTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(GameEngineKeys, KeyIsQueuedAndDeliveredInOneFrame) {
@@ -354,6 +356,8 @@ struct AllocationCase {
     int failAt;  // which table: 0 maps, 1 sets, 2 renderers, 3 players
     const char* counts;
 };
+
+void PrintTo(const AllocationCase& c, std::ostream* out) { *out << c.name; }
 
 class GameEngineTables : public GameEngineTest,
                          public ::testing::WithParamInterface<AllocationCase> {};
