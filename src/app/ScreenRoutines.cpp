@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/StatusLine.h"
+#include "gfx/PictureFile.h"
 
 namespace {
 
@@ -11,15 +12,22 @@ constexpr int FLASH_SPEED = 32;
 constexpr int FADE_OUT_SPEED = 2;
 constexpr int TITLE_Y = 8;
 
+// The library's readers believe whatever size a header declares; a picture whose
+// header PictureFile refuses counts as one that does not load.
+BITMAP* loadCheckedPicture(const char* fileName, RGB* palette) {
+    if (PictureFile(fileName).isRefused()) return nullptr;
+    return load_bitmap(fileName, palette);
+}
+
 }  // namespace
 
 int showSplash() {
     PALETTE white;
     for (int i = 0; i < PAL_SIZE; ++i) white[i].r = white[i].g = white[i].b = 63;
     PALETTE picture;
-    BITMAP* title = load_bitmap("pelmora.bmp", picture);
+    BITMAP* title = loadCheckedPicture("pelmora.bmp", picture);
     if (!title) return -1;
-    BITMAP* logo = load_bitmap("korvu.bmp", picture);
+    BITMAP* logo = loadCheckedPicture("korvu.bmp", picture);
     if (!logo) {
         destroy_bitmap(title);
         return -1;

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/StatusLine.h"
+#include "gfx/PictureFile.h"
 
 namespace {
 
@@ -44,7 +46,20 @@ void VideoSystem::initialise(int mode, int width, int height, int depth) {
     if (install_allegro(SYSTEM_AUTODETECT, &errno, nullptr) != 0) failWithoutLibrary();
     install_keyboard();
     if (set_gfx_mode(mode, width, height, 0, 0) != 0) failWithoutMode();
-    // Only the palette of colorpal.pcx is wanted; the picture goes at once.
-    if (BITMAP* picture = load_bitmap("colorpal.pcx", startupPalette)) destroy_bitmap(picture);
+    loadStartupPalette("colorpal.pcx");
     set_palette(startupPalette);
+}
+
+int VideoSystem::loadStartupPalette(const char* fileName) {
+    // The palette picture goes through the same header check as the sheets: the
+    // library's readers believe whatever size a header declares.
+    if (PictureFile(fileName).isRefused()) return -1;
+    // A reader may fill part of the palette before it gives up on a file, so the
+    // palette is read aside and taken only from a picture that loaded.
+    PALETTE read;
+    BITMAP* picture = load_bitmap(fileName, read);
+    if (!picture) return -1;
+    destroy_bitmap(picture);  // only its palette is wanted
+    std::memcpy(startupPalette, read, sizeof(PALETTE));
+    return 0;
 }

@@ -11,6 +11,11 @@ public:
     VideoSystem(const VideoSystem&) = delete;
     VideoSystem& operator=(const VideoSystem&) = delete;
 
+    // Fills startupPalette with the palette of the picture in `fileName` (the
+    // picture itself is not kept). 0, or -1 when the picture does not load or its
+    // header is refused (see PictureFile): the palette is then left as it was.
+    static int loadStartupPalette(const char* fileName);
+
 private:
     void initialise(int mode, int width, int height, int depth);
 };
