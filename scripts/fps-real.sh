@@ -5,7 +5,7 @@
 # rounds, and reads the frames-per-second value each one prints off the screen
 # (the library font's glyphs matched against a screenshot). Prints both rates,
 # their ratio per round and how much the ratio moves between rounds.
-#   scripts/fps-real.sh [ROUNDS] [SECONDS]   (default 4 rounds of 10 s per program)
+#   scripts/fps-real.sh [ROUNDS] [SECONDS]   (default 6 rounds of 8 s per program)
 # TAVO_BUILD_DIR picks the build folder (default build, the README's build);
 # the three programs are built there when missing.
 set -euo pipefail
@@ -24,4 +24,4 @@ cmake --build "$BUILD_DIR" -j 2 --target tavo minimal_loop font_glyphs art >/dev
 exec python3 "$ROOT/scripts/fps_real.py" \
     --tavo "$BUILD_DIR/tavo" --minimal "$BUILD_DIR/bench/minimal_loop" \
     --glyphs "$BUILD_DIR/bench/font_glyphs" --run-dir "$BUILD_DIR/run" \
-    --rounds "${1:-4}" --seconds "${2:-10}"
+    --rounds "${1:-6}" --seconds "${2:-8}"
