@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds tavo and its tests with sanitizers and runs them.
+#   address  build-asan: AddressSanitizer + UndefinedBehaviorSanitizer, no recovery,
+#            LeakSanitizer on; every test (unit, live and end-to-end).
+#   thread   build-tsan: ThreadSanitizer; the tests that run the library's timer
+#            thread beside the frame loop (live and end-to-end).
+# Every sanitizer report is written to a file, and a run that leaves one fails
+# whatever the tests said: the end-to-end tests end some games with a kill, and a
+# report from such a game would otherwise go unread.
+#
+# Usage: scripts/sanitize.sh [address|thread]...   (default: address thread)
+# Environment: TAVO_SANITIZE_CXX (compiler, default g++), TAVO_JOBS (default 2),
+#              TAVO_E2E_TIME_SCALE (deadline factor for the slower builds, default 2).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SUPPRESSIONS=$ROOT/tests/sanitizers
+CXX_COMPILER=$(command -v "${TAVO_SANITIZE_CXX:-g++}")
+JOBS=${TAVO_JOBS:-2}
+export TAVO_E2E_TIME_SCALE=${TAVO_E2E_TIME_SCALE:-2}
+
+REPORTS=$(mktemp -d "${TMPDIR:-/tmp}/tavo-sanitize.XXXXXX")
+trap 'rm -rf "$REPORTS"' EXIT
+
+configure_and_build() {
+    local kind=$1 build_dir=$2
+    shift 2
+    cmake -S "$ROOT" -B "$build_dir" -DCMAKE_CXX_COMPILER="$CXX_COMPILER" \
+        -DTAVO_SANITIZE="$kind" -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build_dir" -j "$JOBS" "$@"
+}
+
+# Fails when the run left a report behind, and shows it.
+check_reports() {
+    local kind=$1
+    local files=("$REPORTS/$kind"/*)
+    if [[ -e "${files[0]}" ]]; then
+        echo "sanitize: $kind: ${#files[@]} sanitizer report(s):" >&2
+        for report in "${files[@]}"; do
+            echo "--- $report" >&2
+            cat "$report" >&2
+        done
+        return 1
+    fi
+    echo "sanitize: $kind: no sanitizer report"
+}
+
+run_address() {
+    local build_dir=$ROOT/build-asan
+    echo "=== sanitize: AddressSanitizer + UndefinedBehaviorSanitizer ($build_dir)"
+    configure_and_build address "$build_dir"
+    mkdir -p "$REPORTS/address"
+    local status=0
+    ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:strict_string_checks=1:log_path=$REPORTS/address/asan" \
+    LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp:log_path=$REPORTS/address/ubsan" \
+        ctest --test-dir "$build_dir" --output-on-failure -j "$JOBS" || status=$?
+    check_reports address || status=1
+    return $status
+}
+
+run_thread() {
+    local build_dir=$ROOT/build-tsan
+    echo "=== sanitize: ThreadSanitizer ($build_dir)"
+    # Only what the timer and frame-loop tests run; the unit tests install no timer.
+    configure_and_build thread "$build_dir" --target tavo tavo_glyphs test_live art
+    mkdir -p "$REPORTS/thread"
+    local status=0
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp:log_path=$REPORTS/thread/tsan" \
+        ctest --test-dir "$build_dir" --output-on-failure -L 'live|e2e' || status=$?
+    check_reports thread || status=1
+    return $status
+}
+
+kinds=("$@")
+((${#kinds[@]} > 0)) || kinds=(address thread)
+for kind in "${kinds[@]}"; do
+    case $kind in
+        address) run_address ;;
+        thread) run_thread ;;
+        *)
+            echo "usage: $0 [address|thread]..." >&2
+            exit 2
+            ;;
+    esac
+done
+echo "=== sanitize: ${kinds[*]}: all clean"
