@@ -45,9 +45,9 @@ Being& gameHero() { return *realEngine().getPlayer(0)->getHero(); }
 constexpr const char* FPS_TEXT = "fps:999 II sec: 42";
 
 // The floor draws from the engine's own sheets into the engine's own buffer, so
-// both sides touch the same memory: copies at other addresses (where the
-// library's blit loop meets other cache-set and store-forwarding patterns)
-// moved the comparison by a few percent on their own.
+// both sides touch the same memory: with copies of the same pictures at other
+// addresses the comparison moved by a few percent on its own, as the blit loop's
+// speed depends on where its source and destination lie.
 LibraryFloor& gameFloor() {
     static LibraryFloor floor(realEngine().getGfxSet(0)->getBitmap(),
                               realEngine().getGfxSet(1)->getBitmap(),

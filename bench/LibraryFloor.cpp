@@ -58,39 +58,49 @@ LibraryFloor::~LibraryFloor() {
     destroy_bitmap(tiles);
 }
 
+// Each pass acquires its target once, as the game's passes do: on a real
+// screen that holds the display driver's lock for the whole pass.
 void LibraryFloor::renderTiles() {
+    acquire_bitmap(buffer);
     for (int row = 0; row < WORLD_ROWS; ++row) {
         for (int col = 0; col < WORLD_COLUMNS; ++col) {
             masked_blit(tiles, buffer, groundX, groundY, col * CELL_SIZE, row * CELL_SIZE,
                         CELL_SIZE, CELL_SIZE);
         }
     }
+    release_bitmap(buffer);
 }
 
 // Frames stand on the bottom edge of their cell, as a being draws them.
 void LibraryFloor::renderSprites(int count) {
+    acquire_bitmap(buffer);
     for (int i = 0; i < count; ++i) {
         const int cell = occupantCell(i, count);
         const int x = cell % WORLD_COLUMNS * CELL_SIZE;
         const int y = cell / WORLD_COLUMNS * CELL_SIZE + CELL_SIZE - frameH;
         masked_blit(hero, buffer, STANDING_FRAME * frameW, 0, x, y, frameW, frameH);
     }
+    release_bitmap(buffer);
 }
 
 void LibraryFloor::renderDiscs(int count) {
+    acquire_bitmap(buffer);
     for (int i = 0; i < count; ++i) {
         const int cell = occupantCell(i, count);
         const int x = cell % WORLD_COLUMNS * CELL_SIZE;
         const int y = cell / WORLD_COLUMNS * CELL_SIZE;
         circlefill(buffer, x + 8, y + 8, 7, discColour);
     }
+    release_bitmap(buffer);
 }
 
 void LibraryFloor::show(BITMAP* dest) {
     const int w = buffer->w;
     const int h = buffer->h;
+    acquire_bitmap(dest);
     stretch_blit(buffer, dest, 0, 0, w, h, dest->w - SHOW_SCALE * w, dest->h - SHOW_SCALE * h,
                  SHOW_SCALE * w, SHOW_SCALE * h);
+    release_bitmap(dest);
 }
 
 void LibraryFloor::fpsText(BITMAP* dest, const char* text) {

@@ -1,8 +1,8 @@
 #pragma once
 // The library work of one frame and nothing else: the masked_blits our renderer
 // asks for (every cell's tile, then the occupants), the one stretch_blit to the
-// screen and the fps text, with no engine, no map and no virtual calls around
-// them. Whatever our frame costs beyond this is what our own code adds.
+// screen and the fps text, each pass inside one acquire/release of its target as
+// in the game, with no engine, no map and no virtual calls around them. Whatever our frame costs beyond this is what our own code adds.
 // [main thread only]
 #include <allegro.h>
 

@@ -1,8 +1,9 @@
 // The library's share of the game's frame in a real window, with no engine:
 // the same 640x480 8-bit window and palette, the same two timers, and per frame
 // one keypressed, 280 tile masked_blits and the hero into a 320x224 buffer, one
-// 2x stretch_blit to the screen and the fps text, drawn and refreshed the way the
-// game does it. scripts/fps-real.sh reads its rate off the screen beside the
+// 2x stretch_blit to the screen inside one acquire of it (which on X holds the
+// driver's lock, so its painting thread waits for the whole picture) and the fps
+// text, drawn and refreshed the way the game does it. scripts/fps-real.sh reads its rate off the screen beside the
 // game's. Runs from the game's run folder; Esc ends it.
 #include <allegro.h>
 

@@ -3,8 +3,9 @@
 # in alternation with the library's floor for it, and the table printed at the
 # end gives the time per frame and the ratios ours / library floor and
 # library floor / memcpy.
-#   scripts/bench.sh [ROUNDS]      ROUNDS whole runs of every benchmark (default 3);
-#                                  the table shows how the ratios move between them
+#   scripts/bench.sh [ROUNDS]      ROUNDS runs of every benchmark (default 3), spread
+#                                  in random order over the whole run; the table shows
+#                                  how the ratios move between them
 # TAVO_BENCH_BUILD_DIR picks the build folder (default build-bench), and
 # TAVO_BENCH_MIN_TIME the seconds spent on each benchmark per round (default 0.5).
 # The raw results stay in the build folder as bench.json, the medians as
@@ -24,6 +25,7 @@ json=$BUILD_DIR/bench.json
 echo "bench: $ROUNDS rounds of every benchmark, ${MIN_TIME}s each (the library's frame takes a core)" >&2
 "$BUILD_DIR/bench/bench_frame" \
     --benchmark_repetitions="$ROUNDS" \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_min_time="$MIN_TIME" \
     --benchmark_out="$json" --benchmark_out_format=json \
     --benchmark_format=console >/dev/null
