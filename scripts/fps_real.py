@@ -196,21 +196,25 @@ def main():
     with Display() as display:
         for round_number in range(1, args.rounds + 1):
             order = programs if round_number % 2 else programs[::-1]
-            rates = {}
+            rates, bests = {}, {}
             for name, command, needs_key in order:
                 readings = measure(display, name, command, args.run_dir, args.seconds, glyphs,
                                    needs_key)
                 if not readings:
                     raise RuntimeError(f"{name}: no reading in round {round_number}")
                 rates[name] = statistics.median(readings)
+                bests[name] = max(readings)
                 print(f"round {round_number} {name:8} {rates[name]:7.1f} fps  "
                       f"(readings {min(readings)}..{max(readings)}, n={len(readings)})",
                       flush=True)
             ratio = rates["game"] / rates["minimal"]
-            results.append((rates["game"], rates["minimal"], ratio))
-            print(f"round {round_number} ratio game/minimal {ratio:.3f}", flush=True)
+            best_ratio = bests["game"] / bests["minimal"]
+            results.append((rates["game"], rates["minimal"], ratio, best_ratio))
+            print(f"round {round_number} ratio game/minimal {ratio:.3f} "
+                  f"(best seconds {best_ratio:.3f})", flush=True)
 
     ratios = [r[2] for r in results]
+    best_ratios = [r[3] for r in results]
     game = statistics.median(r[0] for r in results)
     minimal = statistics.median(r[1] for r in results)
     print()
@@ -218,6 +222,9 @@ def main():
     print(f"minimal loop     {minimal:8.1f} fps")
     print(f"ratio game/minimal {statistics.median(ratios):.3f}  "
           f"(rounds {min(ratios):.3f}..{max(ratios):.3f}, moves by {max(ratios) - min(ratios):.3f})")
+    # The best second of each program is the one least slowed by whatever else ran.
+    print(f"ratio of the best seconds {statistics.median(best_ratios):.3f}  "
+          f"(rounds {min(best_ratios):.3f}..{max(best_ratios):.3f})")
     print("goal >= 0.95: " + ("met" if statistics.median(ratios) >= 0.95 else "missed"))
     return 0
 
