@@ -22,7 +22,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from harness import Game, Xvfb, game_folder  # noqa: E402
-from scene import HERO_START, STANDING  # noqa: E402
+from scene import STANDING  # noqa: E402
 from test_game import ASCTIME, COUNTS_LINE, DEFAULT_ECHO, DEFAULT_INI, GameTest  # noqa: E402
 
 XCHAR_LINES = ["XCHAR message queued", "XCHAR message caught"]
