@@ -39,6 +39,17 @@ INI_SEEDS = {
     "high_bytes": "CharacterSet = \xc3\xa9t\xe9\xff\xfe.pcx CharacterSizeY = 0000000000000000000009",
 }
 
+# The world target's folder holds npc.pcx (192x16), tall.bmp (192x32) and tilepal.pcx.
+WORLD_SEEDS = {
+    "sample": "CharacterSet = npc.pcx\nCharacterSizeX = 16\nCharacterSizeY = 16\n",
+    "tall_frames": "CharacterSet = tall.bmp\nCharacterSizeX = 16\nCharacterSizeY = 32\n",
+    "missing_sheet": "CharacterSet = nowhere.pcx\n",
+    "zero_and_negative": "CharacterSizeX = 0 CharacterSizeY = -16\n",
+    "huge_frames": "CharacterSet = tall.bmp CharacterSizeX = 2147483647 CharacterSizeY = -2147483647\n",
+    "one_pixel_frames": "CharacterSizeX = 1 CharacterSizeY = 1\n",
+    "tile_sheet_as_hero": "CharacterSet = ./tilepal.pcx CharacterSizeX = 8\n",
+}
+
 # --- pictures
 
 
@@ -146,6 +157,8 @@ def model_seeds():
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
+    for name, text in WORLD_SEEDS.items():
+        write("fuzz_game_world", name, text)
     for name, data in picture_seeds():
         write("fuzz_picture", name, data)
     for name, data in model_seeds():

@@ -26,6 +26,10 @@ int SpriteSet::drawIndex(BITMAP* dest, int index, int x, int y) {
     return IGFXSet::drawIndex(dest, index, x, y);
 }
 
+// The range test comes first: game.ini can give any frame height, and y - cellH
+// overflows for one near -2^31. A cell inside the grid has a height of at most the
+// sheet's, so the subtraction is safe once the cell is known to exist.
 int SpriteSet::drawBottomAligned(BITMAP* dest, int column, int row, int x, int y) {
+    if (cellOutOfRange(column, row)) return -2;
     return IGFXSet::drawCell(dest, column, row, x, y - cellH);
 }
