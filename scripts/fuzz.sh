@@ -33,6 +33,13 @@ find_clang() {
 build() {
     local clang
     clang=$(find_clang)
+    # A folder configured with another compiler would have CMake throw its cache
+    # away and configure again without the options below: start it afresh instead.
+    local cached
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+    if [[ -n "$cached" && "$cached" != "$clang" ]]; then
+        rm -rf "$BUILD_DIR/CMakeCache.txt" "$BUILD_DIR/CMakeFiles"
+    fi
     # DWARF 4: the valgrind here cannot read clang's default DWARF 5.
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER="$clang" -DTAVO_BUILD_FUZZ=ON \
         -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \

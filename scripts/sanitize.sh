@@ -22,11 +22,28 @@ export TAVO_E2E_TIME_SCALE=${TAVO_E2E_TIME_SCALE:-2}
 REPORTS=$(mktemp -d "${TMPDIR:-/tmp}/tavo-sanitize.XXXXXX")
 trap 'rm -rf "$REPORTS"' EXIT
 
+# The value `name` has in the build folder's cache ("" when not configured).
+cached() {
+    local build_dir=$1 name=$2
+    sed -n "s/^$name:[A-Z]*=//p" "$build_dir/CMakeCache.txt" 2>/dev/null || true
+}
+
 configure_and_build() {
     local kind=$1 build_dir=$2
     shift 2
+    # A folder configured with another compiler would have CMake throw its cache
+    # away and configure again without the options below: start it afresh instead.
+    local compiler
+    compiler=$(cached "$build_dir" CMAKE_CXX_COMPILER)
+    if [[ -n "$compiler" && "$compiler" != "$CXX_COMPILER" ]]; then
+        rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+    fi
     cmake -S "$ROOT" -B "$build_dir" -DCMAKE_CXX_COMPILER="$CXX_COMPILER" \
         -DTAVO_SANITIZE="$kind" -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    if [[ "$(cached "$build_dir" TAVO_SANITIZE)" != "$kind" ]]; then
+        echo "sanitize: $build_dir is not configured with TAVO_SANITIZE=$kind" >&2
+        return 1
+    fi
     cmake --build "$build_dir" -j "$JOBS" "$@"
 }
 
