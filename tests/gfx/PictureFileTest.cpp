@@ -35,7 +35,11 @@ std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 // A Windows BMP: 14 + 40 header bytes, `colours` palette entries, then `pixels`.
 Bytes bmp(std::int32_t w, std::int32_t h, int bits, int compression, int colours,
           const Bytes& pixels) {
-    Bytes b(54 + 4 * colours, 0);
+    // Room for the pixels up front: GCC 12 at -O3 otherwise warns (falsely) that
+    // the insert below writes past the header's allocation.
+    Bytes b;
+    b.reserve(54 + 4 * colours + pixels.size());
+    b.assign(54 + 4 * colours, 0);
     b[0] = 'B';
     b[1] = 'M';
     put32(b, 2, static_cast<std::uint32_t>(b.size() + pixels.size()));
@@ -56,7 +60,9 @@ Bytes rle8(std::int32_t w, std::int32_t h, const Bytes& runs) { return bmp(w, h,
 
 // An 8-bit, one-plane PCX header with edges (0, 0)-(w-1, h-1), then `body`.
 Bytes pcx(std::int32_t w, std::int32_t h, std::uint32_t bytesPerLine, const Bytes& body) {
-    Bytes b(128, 0);
+    Bytes b;
+    b.reserve(128 + body.size());  // see bmp()
+    b.assign(128, 0);
     b[0] = 10;
     b[1] = 5;
     b[2] = 1;
