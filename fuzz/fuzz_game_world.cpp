@@ -72,14 +72,16 @@ void writeIni(const std::uint8_t* data, std::size_t size) {
 }
 
 // A step takes four phases of more than 125 ms: 130 ms per frame ends it in five.
+// The picture is shown once per key: the 2x stretch onto the screen is the same
+// whatever game.ini says, and it is the slowest part of a frame.
 void runFrames(int key, int frames) {
     engine->handleKey(key);
     for (int i = 0; i < frames; ++i) {
         engine->dispatchMessage();
         engine->renderAll();
-        engine->showAll();
         setAnimTicks(getAnimTicks() + 130);
     }
+    engine->showAll();
 }
 
 }  // namespace
