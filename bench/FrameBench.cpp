@@ -50,8 +50,8 @@ constexpr const char* FPS_TEXT = "fps:999 II sec: 42";
 // speed depends on where its source and destination lie.
 LibraryFloor& gameFloor() {
     static LibraryFloor floor(realEngine().getGfxSet(0)->getBitmap(),
-                              realEngine().getGfxSet(1)->getBitmap(),
-                              gameRenderer().getBuffer(), CELL_SIZE, CELL_SIZE);
+                              realEngine().getGfxSet(1)->getBitmap(), gameRenderer().getBuffer(),
+                              CELL_SIZE, CELL_SIZE);
     return floor;
 }
 
@@ -87,19 +87,22 @@ void floorRender() {
 void renderStanding(benchmark::State& state) {
     settleHero();
     GraphicEngine& renderer = gameRenderer();
-    comparePair(state, [&] { renderer.render(); }, floorRender);
+    comparePair(
+        state, [&] { renderer.render(); }, floorRender);
 }
 
 // The two passes apart: where our share of a render goes.
 void tilesPass(benchmark::State& state) {
     GraphicEngine& renderer = gameRenderer();
-    comparePair(state, [&] { renderer.renderTiles(); }, [] { gameFloor().renderTiles(); });
+    comparePair(
+        state, [&] { renderer.renderTiles(); }, [] { gameFloor().renderTiles(); });
 }
 
 void occupantsPass(benchmark::State& state) {
     settleHero();
     GraphicEngine& renderer = gameRenderer();
-    comparePair(state, [&] { renderer.renderOccupants(); }, [] { gameFloor().renderSprites(1); });
+    comparePair(
+        state, [&] { renderer.renderOccupants(); }, [] { gameFloor().renderSprites(1); });
 }
 
 // A new step starts the moment the last one ends, so every frame draws a step
@@ -124,7 +127,8 @@ void renderWalking(benchmark::State& state) {
 
 void show(benchmark::State& state) {
     GraphicEngine& renderer = gameRenderer();
-    comparePair(state, [&] { renderer.showOnScreen(); }, [] { gameFloor().show(screen); });
+    comparePair(
+        state, [&] { renderer.showOnScreen(); }, [] { gameFloor().show(screen); });
 }
 
 // The whole body of one iteration of the game's loop with no key waiting; the
@@ -134,12 +138,13 @@ void frame(benchmark::State& state) {
     settleHero();
     FpsCounter fps(makecol(255, 100, 100));
     setFpsTick(1);
-    comparePair(state, [&] { engine.runFrame(fps); }, [] { gameFloor().frame(screen, FPS_TEXT); });
+    comparePair(
+        state, [&] { engine.runFrame(fps); }, [] { gameFloor().frame(screen, FPS_TEXT); });
 }
 
 // A copy of `size` bytes, the least any drawing of them could cost.
 class ByteCopy {
-public:
+  public:
     explicit ByteCopy(std::size_t size) : from(size, 1), to(size, 0) {}
     void operator()() {
         std::memcpy(to.data(), from.data(), from.size());
@@ -147,7 +152,7 @@ public:
         benchmark::ClobberMemory();
     }
 
-private:
+  private:
     std::vector<unsigned char> from;
     std::vector<unsigned char> to;
 };
@@ -161,7 +166,8 @@ void renderVsMemcpy(benchmark::State& state) {
 void showVsMemcpy(benchmark::State& state) {
     gameFloor();
     ByteCopy copy(std::size_t{2 * WORLD_COLUMNS * CELL_SIZE} * 2 * WORLD_ROWS * CELL_SIZE);
-    comparePair(state, [] { gameFloor().show(screen); }, copy);
+    comparePair(
+        state, [] { gameFloor().show(screen); }, copy);
 }
 
 struct Scale {
@@ -193,7 +199,8 @@ void scaling(benchmark::State& state, const Scale* scale) {
             floor.renderDiscs(count);
         }
     };
-    comparePair(state, [&] { renderer.render(); }, floorPass);
+    comparePair(
+        state, [&] { renderer.render(); }, floorPass);
 }
 
 void registerAll() {

@@ -2,8 +2,8 @@
 // The library work of one frame and nothing else: the masked_blits our renderer
 // asks for (every cell's tile, then the occupants), the one stretch_blit to the
 // screen and the fps text, each pass inside one acquire/release of its target as
-// in the game, with no engine, no map and no virtual calls around them. Whatever our frame costs beyond this is what our own code adds.
-// [main thread only]
+// in the game, with no engine, no map and no virtual calls around them. Whatever our frame costs
+// beyond this is what our own code adds. [main thread only]
 #include <allegro.h>
 
 namespace tavobench {
@@ -19,7 +19,7 @@ constexpr int GROUND_TILE = 5;  // what every cell of the game's map holds
 int occupantCell(int i, int count);
 
 class LibraryFloor {
-public:
+  public:
     // Loads the tile sheet and `heroSheet` (frames of frameW x frameH) from the
     // working directory (the library must be up); exits with a message when a
     // picture is missing. The buffer has the game's 320x224 size.
@@ -31,17 +31,17 @@ public:
     LibraryFloor(const LibraryFloor&) = delete;
     LibraryFloor& operator=(const LibraryFloor&) = delete;
 
-    void renderTiles();               // one masked_blit of the ground tile per cell
-    void renderSprites(int count);    // the standing hero frame for `count` occupants
-    void renderDiscs(int count);      // a plain thing's disc, colour looked up once
-    void show(BITMAP* dest);          // one 2x stretch_blit to the bottom-right corner
+    void renderTiles();                            // one masked_blit of the ground tile per cell
+    void renderSprites(int count);                 // the standing hero frame for `count` occupants
+    void renderDiscs(int count);                   // a plain thing's disc, colour looked up once
+    void show(BITMAP* dest);                       // one 2x stretch_blit to the bottom-right corner
     void fpsText(BITMAP* dest, const char* text);  // at (480, 0), as the game draws it
     // keypressed, tiles and the hero, show, text: what the game's frame asks the library.
     void frame(BITMAP* dest, const char* text);
 
     BITMAP* getBuffer() const { return buffer; }
 
-private:
+  private:
     BITMAP* tiles;
     BITMAP* hero;
     BITMAP* buffer;

@@ -12,9 +12,9 @@
 namespace tavobench {
 
 struct PairSummary {
-    double aMicros = 0;  // median time of one A
-    double bMicros = 0;  // median time of one B
-    double ratio = 0;    // median of the per-turn ratios A/B
+    double aMicros = 0;    // median time of one A
+    double bMicros = 0;    // median time of one B
+    double ratio = 0;      // median of the per-turn ratios A/B
     double ratioLow = 0;   // 25th percentile of those ratios
     double ratioHigh = 0;  // 75th percentile
     double aFastest = 0;   // fastest A: the cost with nothing else in the way
@@ -22,7 +22,7 @@ struct PairSummary {
 };
 
 class PairedTimer {
-public:
+  public:
     explicit PairedTimer(std::size_t expectedTurns) {
         aSamples.reserve(expectedTurns);
         bSamples.reserve(expectedTurns);
@@ -65,7 +65,7 @@ public:
         return s;
     }
 
-private:
+  private:
     template <typename Work>
     static double timeOf(Work& work) {
         const auto start = std::chrono::steady_clock::now();
@@ -76,7 +76,8 @@ private:
 
     static double quantile(std::vector<double> values, double q) {
         const std::size_t k = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1));
-        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k),
+                         values.end());
         return values[k];
     }
 

@@ -17,7 +17,7 @@ namespace tavobench {
 enum class OccupantKind { Things, Beings };
 
 class ScalingWorld {
-public:
+  public:
     // `heroSheet` with frames of frameW x frameH is the beings' sprite set.
     ScalingWorld(OccupantKind kind, int count, const char* heroSheet, int frameW, int frameH);
 
@@ -25,7 +25,7 @@ public:
     BITMAP* tileSheet() const { return tiles.getBitmap(); }
     BITMAP* spriteSheet() const { return sprites.getBitmap(); }
 
-private:
+  private:
     Map::Map map;
     TileSet tiles;
     SpriteSet sprites;

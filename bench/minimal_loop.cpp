@@ -3,8 +3,8 @@
 // one keypressed, 280 tile masked_blits and the hero into a 320x224 buffer, one
 // 2x stretch_blit to the screen inside one acquire of it (which on X holds the
 // driver's lock, so its painting thread waits for the whole picture) and the fps
-// text, drawn and refreshed the way the game does it. scripts/fps-real.sh reads its rate off the screen beside the
-// game's. Runs from the game's run folder; Esc ends it.
+// text, drawn and refreshed the way the game does it. scripts/fps-real.sh reads its rate off the
+// screen beside the game's. Runs from the game's run folder; Esc ends it.
 #include <allegro.h>
 
 #include <atomic>

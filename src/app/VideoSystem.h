@@ -4,7 +4,7 @@
 // When no mode can be set (or the library cannot start at all, as on a machine
 // without a display) the constructor reports it and ends the process with status 1.
 class VideoSystem {
-public:
+  public:
     VideoSystem();  // (GFX_AUTODETECT_WINDOWED, 640, 480, 8)
     VideoSystem(int mode, int width, int height, int depth);
     ~VideoSystem();
@@ -16,6 +16,6 @@ public:
     // header is refused (see PictureFile): the palette is then left as it was.
     static int loadStartupPalette(const char* fileName);
 
-private:
+  private:
     void initialise(int mode, int width, int height, int depth);
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class FpsCounter {
-public:
+  public:
     static constexpr int TEXT_X = 480;
     static constexpr int TEXT_Y = 0;
 
@@ -23,7 +23,7 @@ public:
     std::int32_t seconds() const { return secondCount; }
     std::int32_t frames() const { return frameCount; }
 
-private:
+  private:
     std::int32_t frameCount = 0;
     std::int32_t secondCount = 0;
     char buffer[80] = "";

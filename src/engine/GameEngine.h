@@ -19,14 +19,14 @@ class GraphicEngine;
 class Player;
 
 class GameEngine;
-extern GameEngine* Tormaly;        // the one engine; set by the first, never reset
-extern std::int32_t engineCount;   // constructions so far
+extern GameEngine* Tormaly;       // the one engine; set by the first, never reset
+extern std::int32_t engineCount;  // constructions so far
 
 // Posts to the engine Tormaly names: 0, -1 no engine, -2 queue full.
 int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, void* subject);
 
 class GameEngine {
-public:
+  public:
     GameEngine();  // builds the world (waits for a key), installs the timers
     virtual ~GameEngine();
     GameEngine(const GameEngine&) = delete;
@@ -38,9 +38,9 @@ public:
     int releaseTables();
     void PseudoLoadGame();
 
-    int pollKeyboard();     // at most one key per frame
-    int handleKey(int key); // what pollKeyboard does with the key it read
-    int dispatchMessage();  // at most one message per frame
+    int pollKeyboard();           // at most one key per frame
+    int handleKey(int key);       // what pollKeyboard does with the key it read
+    int dispatchMessage();        // at most one message per frame
     int postMessage(Message& m);  // 0, or -2 when the queue is full
 
     // How the timers are installed: install_int, or a stand-in where the library
@@ -60,10 +60,12 @@ public:
     std::int32_t getGraphicEngineCount() const { return graphicEngineCount; }
     Map::Map* getMap(int i) const { return maps ? maps[i] : nullptr; }
     GFXSet* getGfxSet(int i) const { return gfxSets ? gfxSets[i] : nullptr; }
-    GraphicEngine* getGraphicEngine(int i) const { return graphicEngines ? graphicEngines[i] : nullptr; }
+    GraphicEngine* getGraphicEngine(int i) const {
+        return graphicEngines ? graphicEngines[i] : nullptr;
+    }
     Player* getPlayer(int i) const { return players ? players[i] : nullptr; }
 
-private:
+  private:
     void installTimers();
     bool offerToPlayers(int key);
     void handleFixedKey(int key);

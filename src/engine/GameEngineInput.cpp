@@ -39,13 +39,24 @@ void GameEngine::handleFixedKey(int key) {
     switch (key >> 8) {
         case KEY_ESC:
             running = false;
-            if (screen) textout_ex(screen, font, "Escape Key pressed!", 0, 0, makecol(255, 0, 0), 0);
+            if (screen)
+                textout_ex(screen, font, "Escape Key pressed!", 0, 0, makecol(255, 0, 0), 0);
             return;
-        case KEY_LEFT: queueArrowMove(key, DIR_LEFT); return;
-        case KEY_RIGHT: queueArrowMove(key, DIR_RIGHT); return;
-        case KEY_UP: queueArrowMove(key, DIR_UP); return;
-        case KEY_DOWN: queueArrowMove(key, DIR_DOWN); return;
-        default: queueCharacter(key); return;
+        case KEY_LEFT:
+            queueArrowMove(key, DIR_LEFT);
+            return;
+        case KEY_RIGHT:
+            queueArrowMove(key, DIR_RIGHT);
+            return;
+        case KEY_UP:
+            queueArrowMove(key, DIR_UP);
+            return;
+        case KEY_DOWN:
+            queueArrowMove(key, DIR_DOWN);
+            return;
+        default:
+            queueCharacter(key);
+            return;
     }
 }
 
@@ -77,9 +88,14 @@ int GameEngine::dispatchMessage() {
     if (queue.isEmpty()) return 0;
     currentMessage = queue.pop();
     switch (messageClass(currentMessage.type)) {
-        case messageClass(MSG_XCHAR): gameLog << "XCHAR message caught\n"; break;
-        case messageClass(MSG_MOVE): deliverMove(currentMessage); break;
-        default: break;  // unknown classes are dropped
+        case messageClass(MSG_XCHAR):
+            gameLog << "XCHAR message caught\n";
+            break;
+        case messageClass(MSG_MOVE):
+            deliverMove(currentMessage);
+            break;
+        default:
+            break;  // unknown classes are dropped
     }
     return 0;
 }

@@ -47,7 +47,8 @@ void GameEngine::PseudoLoadGame() {
     SpriteSet* sprites = nullptr;
     if (gfxSets) {
         gfxSets[0] = tiles = new TileSet("tilepal.pcx", TILE_SIZE, TILE_SIZE, 0);
-        gfxSets[1] = sprites = new SpriteSet(config.spriteSheet, config.frameWidth, config.frameHeight);
+        gfxSets[1] = sprites =
+            new SpriteSet(config.spriteSheet, config.frameWidth, config.frameHeight);
     }
 
     Map::Map* map = maps ? maps[0] : nullptr;

@@ -12,7 +12,7 @@
 extern PALETTE sharedPalette;
 
 class GFXSet {
-public:
+  public:
     explicit GFXSet(int flags);
     explicit GFXSet(const char* fileName);  // loads; prints a status line on success
     explicit GFXSet(BITMAP* source);        // copies `source`; the caller keeps it
@@ -26,8 +26,8 @@ public:
     virtual int copyBitmap(BITMAP* source);
     virtual bool isEmpty();
     // -1 empty set; 0 otherwise (nothing drawn into a null `dest`).
-    virtual int drawRegion(BITMAP* dest, int sourceX, int sourceY, int destX, int destY,
-                           int width, int height);
+    virtual int drawRegion(BITMAP* dest, int sourceX, int sourceY, int destX, int destY, int width,
+                           int height);
     virtual void applyPalette();
 
     int bitmapWidth();
@@ -35,7 +35,7 @@ public:
     int getFlags() const { return flags; }
     BITMAP* getBitmap() const { return bitmap; }  // still owned by the set
 
-protected:
+  protected:
     void releaseBitmap();
     // Replace the held bitmap by the file's picture (filling sharedPalette);
     // false when nothing could be loaded, and the set is then empty.

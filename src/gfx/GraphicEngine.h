@@ -16,7 +16,7 @@ class TileSet;
 class SpriteSet;
 
 class GraphicEngine {
-public:
+  public:
     GraphicEngine();
     virtual ~GraphicEngine();
     GraphicEngine(const GraphicEngine&) = delete;
@@ -44,7 +44,7 @@ public:
     int getCellW() const { return cellW; }
     int getCellH() const { return cellH; }
 
-private:
+  private:
     bool readyToRender() const;  // a buffer, a map and a tile set
     template <typename RowOf, typename CellAction>
     void forEachVisibleCell(RowOf&& rowOf, CellAction&& action);

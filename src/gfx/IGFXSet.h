@@ -8,7 +8,7 @@
 constexpr int GFXSET_GRID = 0x100000;
 
 class IGFXSet : public GFXSet {
-public:
+  public:
     IGFXSet(int cellW, int cellH);
     IGFXSet(const char* fileName, int cellW, int cellH);
     IGFXSet(BITMAP* source, int cellW, int cellH);
@@ -29,7 +29,7 @@ public:
     int getColumns() const { return columns; }
     int getRows() const { return rows; }
 
-protected:
+  protected:
     void computeGrid();
 
     int cellW;
@@ -37,7 +37,7 @@ protected:
     int columns;
     int rows;
 
-private:
+  private:
     // The sheet position of the index drawIndex drew last; -1 none (reset with the grid).
     int lastIndex = -1;
     int lastSourceX = 0;

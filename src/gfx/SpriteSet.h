@@ -4,7 +4,7 @@
 #include "gfx/IGFXSet.h"
 
 class SpriteSet : public IGFXSet {
-public:
+  public:
     SpriteSet();
     SpriteSet(int cellW, int cellH);
     SpriteSet(const char* fileName, int cellW, int cellH);

@@ -5,7 +5,7 @@
 constexpr int GFXSET_TILES = 0x10000;
 
 class TileSet : public IGFXSet {
-public:
+  public:
     TileSet(int cellW, int cellH);
     TileSet(const char* fileName, int cellW, int cellH, int flags);
     ~TileSet() override;

@@ -10,7 +10,7 @@
 namespace MessageQueue {
 
 class MessageQueue {
-public:
+  public:
     static constexpr std::int32_t CAPACITY = 64;
 
     MessageQueue();
@@ -27,7 +27,7 @@ public:
     std::int32_t getCapacity() const { return capacity; }
     bool hasOverflowed() const { return overflow != 0; }
 
-private:
+  private:
     bool refuseWhenFull();
 
     Message messages[CAPACITY];

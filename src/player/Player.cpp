@@ -7,7 +7,8 @@
 #include "world/Direction.h"
 #include "world/Map.h"
 
-const std::int32_t defaultKeys[8] = {KEY_W, KEY_S, KEY_A, KEY_D, KEY_SPACE, KEY_DEL, KEY_ENTER, 100};
+const std::int32_t defaultKeys[8] = {KEY_W,     KEY_S,   KEY_A,     KEY_D,
+                                     KEY_SPACE, KEY_DEL, KEY_ENTER, 100};
 
 namespace {
 

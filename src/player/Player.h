@@ -16,7 +16,7 @@ class Map;
 extern const std::int32_t defaultKeys[8];
 
 class Player {
-public:
+  public:
     Player();  // no hero, map or renderer
     // Creates the hero and places it on `map` at (2, 2). Both pointers are borrowed.
     Player(Map::Map* map, GraphicEngine* graphicEngine);
@@ -35,7 +35,7 @@ public:
     const Message& getMessage() const { return message; }
     Map::Map* getMap() const { return map; }
 
-private:
+  private:
     std::int32_t active;
     std::int32_t keys[8];
     std::int32_t lastDirection;

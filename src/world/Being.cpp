@@ -41,11 +41,20 @@ int Being::walk(Map::Map* map, std::int32_t direction) {
 void Being::setFacing(std::int32_t direction) {
     facing = static_cast<std::uint8_t>(direction & 0xFF);
     switch (direction) {
-        case DIR_UP: frame = 1; break;
-        case DIR_DOWN: frame = 7; break;
-        case DIR_RIGHT: frame = 4; break;
-        case DIR_LEFT: frame = 10; break;
-        default: break;
+        case DIR_UP:
+            frame = 1;
+            break;
+        case DIR_DOWN:
+            frame = 7;
+            break;
+        case DIR_RIGHT:
+            frame = 4;
+            break;
+        case DIR_LEFT:
+            frame = 10;
+            break;
+        default:
+            break;
     }
 }
 
@@ -64,9 +73,18 @@ void Being::advanceAnimation() {
     lastAnimTime = now;
     ++animStep;
     switch (animStep) {
-        case 1: offset = -12 * step; --frame; break;
-        case 2: offset = -8 * step; ++frame; break;
-        case 3: offset = -4 * step; ++frame; break;
+        case 1:
+            offset = -12 * step;
+            --frame;
+            break;
+        case 2:
+            offset = -8 * step;
+            ++frame;
+            break;
+        case 3:
+            offset = -4 * step;
+            ++frame;
+            break;
         default:
             step = VEC_ZERO;
             offset = VEC_ZERO;

@@ -15,7 +15,7 @@ class Map;
 constexpr std::int32_t BEING_KIND = 0x01000000;
 
 class Being : public Thing {
-public:
+  public:
     Being();
     ~Being() override;
 
@@ -40,7 +40,7 @@ public:
     std::int32_t getAnimStep() const { return animStep; }
     std::uint32_t getLastAnimTime() const { return lastAnimTime; }
 
-private:
+  private:
     void advanceAnimation();
 
     std::uint8_t facing;

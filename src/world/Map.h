@@ -15,10 +15,10 @@ class Thing;
 namespace Map {
 
 class Map {
-public:
-    Map();                                          // empty: 0 by 0
-    Map(std::int32_t w, std::int32_t h);            // tiles numbered 0..255, 0..255, ...
-    Map(std::int32_t w, std::int32_t h, Tile fill); // prints a status line, waits for a key
+  public:
+    Map();                                           // empty: 0 by 0
+    Map(std::int32_t w, std::int32_t h);             // tiles numbered 0..255, 0..255, ...
+    Map(std::int32_t w, std::int32_t h, Tile fill);  // prints a status line, waits for a key
     virtual ~Map();
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
@@ -49,14 +49,14 @@ public:
     void setOccupied(std::int32_t x, std::int32_t y);    // cell inside the grid
     void clearOccupied(std::int32_t x, std::int32_t y);  // cell inside the grid
 
-private:
+  private:
     void allocateCells();
     std::int32_t index(std::int32_t x, std::int32_t y) const { return y * width + x; }
 
     std::int32_t width;
     std::int32_t height;
-    Tile* tiles;          // owned, row-major
-    Thing** occupants;    // owned array of borrowed pointers
+    Tile* tiles;        // owned, row-major
+    Thing** occupants;  // owned array of borrowed pointers
 };
 
 }  // namespace Map

@@ -15,7 +15,7 @@ constexpr std::uint32_t BEING_ANIMATING = 64;
 constexpr std::uint32_t BEING_MOVING = 256;
 
 class Thing {
-public:
+  public:
     Thing(std::int32_t kind, std::int32_t subkind);
     virtual ~Thing();
 
@@ -38,7 +38,7 @@ public:
     void clearFlags(std::uint32_t bits) { flags &= ~bits; }
     std::uint32_t getFlags() const { return flags; }
 
-protected:
+  protected:
     std::int32_t kind;
     std::int32_t subkind;
     std::uint32_t flags;

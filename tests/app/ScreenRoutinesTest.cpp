@@ -1,13 +1,12 @@
-#include "app/ScreenRoutines.h"
-
 #include <gtest/gtest.h>
 
+#include "app/ScreenRoutines.h"
 #include "support/Headless.h"
 
 namespace {
 
 class ScreenRoutinesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         tavotest::clearScreen();

@@ -1,9 +1,8 @@
-#include "engine/FpsCounter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/FpsCounter.h"
 #include "engine/Timers.h"
 #include "support/Headless.h"
 
@@ -12,7 +11,7 @@ namespace {
 constexpr int SALMON = 4;  // in the test palette
 
 class FpsCounterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         tavotest::clearScreen();

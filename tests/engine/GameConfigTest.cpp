@@ -1,10 +1,10 @@
-#include "engine/GameConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <sstream>
 #include <string>
+
+#include "engine/GameConfig.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
              "npc.pcx", 16, 32,
              "CharacterSet = npc.pcx\nCharacterSizeX = 16\nCharacterSizeY = 32\n"},
         Case{"height only", "CharacterSizeY = 24", "npc.pcx", 16, 24, "CharacterSizeY = 24\n"},
-        Case{"lines do not matter", "CharacterSizeX\n:\n\n 20 CharacterSet\t->\thero.pcx", "hero.pcx",
-             20, 16, "CharacterSizeX : 20\nCharacterSet -> hero.pcx\n"},
+        Case{"lines do not matter", "CharacterSizeX\n:\n\n 20 CharacterSet\t->\thero.pcx",
+             "hero.pcx", 20, 16, "CharacterSizeX : 20\nCharacterSet -> hero.pcx\n"},
         Case{"no blanks is one token", "CharacterSet=hero.pcx", "npc.pcx", 16, 16,
              "CharacterSet=hero.pcx\n"},
         Case{"number then letters", "CharacterSizeX = 20px", "npc.pcx", 20, 16,
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The separator is the token in hand for the later tests.
         Case{"separator meets the later keys", "CharacterSet CharacterSizeY x.pcx = 24", "x.pcx",
              16, 24, "CharacterSet CharacterSizeY x.pcx = 24\n"},
-        Case{"case matters", "characterset = a.pcx", "npc.pcx", 16, 16,
-             "characterset\n=\na.pcx\n"},
+        Case{"case matters", "characterset = a.pcx", "npc.pcx", 16, 16, "characterset\n=\na.pcx\n"},
         Case{"long value is cut to 79", "CharacterSet = " + LONG_NAME + " CharacterSizeX = 8",
              CUT_NAME, 8, 16, "CharacterSet = " + CUT_NAME + "\nCharacterSizeX = 8\n"},
         Case{"long word is echoed cut, once", LONG_NAME + " CharacterSizeY = 9", "npc.pcx", 16, 9,

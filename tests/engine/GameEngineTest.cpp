@@ -1,5 +1,3 @@
-#include "engine/GameEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/StatusLine.h"
+#include "engine/GameEngine.h"
 #include "engine/Timers.h"
 #include "gfx/GraphicEngine.h"
 #include "gfx/SpriteSet.h"
@@ -70,7 +69,7 @@ void saveSheet(const char* name, int w, int h, int cellW, int firstColour) {
 }
 
 class GameEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         tavotest::clearScreen();
@@ -235,8 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Down", keyValue(KEY_DOWN), MSG_MOVE, DIR_DOWN, {2, 3}, ""},
                       KeyCase{"Left", keyValue(KEY_LEFT), MSG_MOVE, DIR_LEFT, {1, 2}, ""},
                       KeyCase{"Right", keyValue(KEY_RIGHT), MSG_MOVE, DIR_RIGHT, {3, 2}, ""},
-                      KeyCase{"Space", keyValue(KEY_SPACE, ' '), MSG_XCHAR,
-                              keyValue(KEY_SPACE, ' '), {2, 2},
+                      KeyCase{"Space",
+                              keyValue(KEY_SPACE, ' '),
+                              MSG_XCHAR,
+                              keyValue(KEY_SPACE, ' '),
+                              {2, 2},
                               "XCHAR message queued\nXCHAR message caught\n"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
@@ -257,7 +259,8 @@ TEST_F(GameEngineTest, EscStopsTheLoopQueuesNothingAndSaysSoInRed) {
     tavotest::BitmapPtr expected = tavotest::makeBitmap(640, 8);
     textout_ex(expected.get(), font, "Escape Key pressed!", 0, 0, RED, 0);
     for (int x = 0; x < 19 * 8; ++x) {
-        for (int y = 0; y < 8; ++y) ASSERT_EQ(getpixel(screen, x, y), getpixel(expected.get(), x, y));
+        for (int y = 0; y < 8; ++y)
+            ASSERT_EQ(getpixel(screen, x, y), getpixel(expected.get(), x, y));
     }
 }
 

@@ -1,5 +1,3 @@
-#include "gfx/GFXSet.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 
 #include "Pictures.h"
 #include "app/StatusLine.h"
+#include "gfx/GFXSet.h"
 #include "gfx/IGFXSet.h"
 #include "support/Headless.h"
 
@@ -21,7 +20,7 @@ namespace {
 constexpr int WHITE = 2;  // makecol(255, 255, 255) in the test palette
 
 class GFXSetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         tavotest::clearScreen();

@@ -1,5 +1,3 @@
-#include "gfx/GraphicEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "Pictures.h"
+#include "gfx/GraphicEngine.h"
 #include "gfx/SpriteSet.h"
 #include "gfx/TileSet.h"
 #include "log/Logs.h"
@@ -27,7 +26,7 @@ constexpr int GREEN = 5;  // makecol(0, 255, 0), the plain Thing's disc
 
 // A tile set over a numbered sheet of 16 x 16 cells (cell c in cellColour(c)).
 class NumberedTiles : public TileSet {
-public:
+  public:
     NumberedTiles(int cellSize, int columns = 16, int rows = 16) : TileSet(cellSize, cellSize) {
         BitmapPtr sheet = gfxtest::numberedSheet(columns, rows, cellSize, cellSize);
         copyBitmap(sheet.get());
@@ -49,7 +48,7 @@ public:
 
 // An occupant that only notes how it was asked to draw.
 class RecordingThing : public Thing {
-public:
+  public:
     RecordingThing() : Thing(0, 0) {}
     using Thing::draw;
     struct Call {
@@ -72,7 +71,7 @@ public:
 // An occupant whose picture reaches 8 pixels into the row above its cell and a
 // whole cell into the row below, like a tall sprite.
 class TallThing : public Thing {
-public:
+  public:
     explicit TallThing(int colour) : Thing(0, 0), colour(colour) {}
     using Thing::draw;
     int draw(BITMAP* dest, SpriteSet*, int x, int y) override {
@@ -80,12 +79,12 @@ public:
         return 0;
     }
 
-private:
+  private:
     int colour;
 };
 
 class GraphicEngineTest : public ::testing::Test {
-protected:
+  protected:
     // The engine member makes its buffer when the fixture is built, so the
     // library must be up before that.
     static void SetUpTestSuite() { tavotest::useHeadlessAllegro(); }

@@ -17,7 +17,7 @@ using tavotest::BitmapPtr;
 namespace {
 
 class GridSetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         tavotest::clearScreen();

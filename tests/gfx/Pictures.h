@@ -68,7 +68,7 @@ inline void savePcx(const std::string& name, BITMAP* bmp, const RGB* palette) {
 
 // Keeps the library's colour depth for the life of the guard and restores 8.
 class ColourDepth {
-public:
+  public:
     explicit ColourDepth(int depth) { set_color_depth(depth); }
     ~ColourDepth() { set_color_depth(8); }
     ColourDepth(const ColourDepth&) = delete;

@@ -63,7 +63,9 @@ using perftest::allocateNoThrow;
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateNoThrow(size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return allocateNoThrow(size);
 }

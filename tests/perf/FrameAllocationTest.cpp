@@ -48,7 +48,7 @@ void saveSheet(const char* name, int w, int h, int firstColour) {
 }
 
 class FrameAllocationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         dir = std::make_unique<tavotest::ScratchDir>();

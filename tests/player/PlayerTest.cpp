@@ -1,10 +1,9 @@
-#include "player/Player.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "log/Logs.h"
+#include "player/Player.h"
 #include "support/Headless.h"
 #include "world/Being.h"
 #include "world/Direction.h"
@@ -16,7 +15,7 @@ namespace {
 int keyValue(int scancode, int ascii = 0) { return (scancode << 8) | ascii; }
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { tavotest::useHeadlessAllegro(); }
     Map::Map map{20, 14};
 };
@@ -116,7 +115,10 @@ TEST_F(PlayerTest, DestructionLogsTheHerosLastCell) {
 TEST_F(PlayerTest, DefaultPlayerHasNoHeroAndLogsNothing) {
     tavotest::ScratchDir dir;
     ASSERT_EQ(openErrorLog(), 0);
-    { Player player; EXPECT_EQ(player.getHero(), nullptr); }
+    {
+        Player player;
+        EXPECT_EQ(player.getHero(), nullptr);
+    }
     closeErrorLog();
     EXPECT_EQ(dir.read("tavo_err.txt").find("hero @"), std::string::npos);
 }

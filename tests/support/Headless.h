@@ -31,7 +31,7 @@ int countPixels(BITMAP* bmp, int x, int y, int w, int h, int colour);
 
 // Makes a fresh folder, enters it, and on destruction returns and removes it.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     const std::string& path() const { return dir; }
@@ -39,7 +39,7 @@ public:
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::string previous;
     std::string dir;
 };

@@ -1,5 +1,3 @@
-#include "world/Being.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "gfx/SpriteSet.h"
 #include "log/Logs.h"
 #include "support/Headless.h"
+#include "world/Being.h"
 #include "world/Direction.h"
 #include "world/Map.h"
 
@@ -31,7 +30,7 @@ BitmapPtr makeFrameSheet(int frameW, int frameH) {
 }
 
 class BeingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tavotest::useHeadlessAllegro();
         setAnimTicks(1000);
@@ -164,13 +163,12 @@ TEST_F(BeingTest, StepAnimatesInFourPhasesOfMoreThan125Ms) {
         int animating;
     };
     const Phase phases[] = {
-        {1000, -16, 4, 1},  // start: still on the old cell
-        {1125, -16, 4, 1},  // not yet more than 125 ms
-        {1126, -12, 3, 1},  // phase 1
-        {1251, -12, 3, 1},
-        {1252, -8, 4, 1},   // phase 2
-        {1378, -4, 5, 1},   // phase 3
-        {1504, 0, 4, 0},    // end
+        {1000, -16, 4, 1},                    // start: still on the old cell
+        {1125, -16, 4, 1},                    // not yet more than 125 ms
+        {1126, -12, 3, 1},                    // phase 1
+        {1251, -12, 3, 1}, {1252, -8, 4, 1},  // phase 2
+        {1378, -4, 5, 1},                     // phase 3
+        {1504, 0, 4, 0},                      // end
     };
     for (const Phase& p : phases) {
         SCOPED_TRACE(p.ticks);
