@@ -1,0 +1,135 @@
+#pragma once
+// What a Tiled map file says, as plain data: no library, no drawing. The reader
+// fills it (TmxReader); the world builder turns it into something that plays.
+// Every path here is already resolved: relative to the process's working
+// directory, or absolute, so that a user of these structs never joins paths.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tmx {
+
+// The four flag bits of a GID (Tiled's "Global Tile IDs"); the rest is the id.
+constexpr std::uint32_t FLIP_HORIZONTAL = 0x80000000u;
+constexpr std::uint32_t FLIP_VERTICAL = 0x40000000u;
+constexpr std::uint32_t FLIP_DIAGONAL = 0x20000000u;
+constexpr std::uint32_t ROTATED_HEX_120 = 0x10000000u;
+constexpr std::uint32_t GID_FLAGS = 0xF0000000u;
+constexpr std::uint32_t GID_MASK = 0x0FFFFFFFu;
+
+struct Property {
+    std::string name;
+    std::string type;   // "string" when the file names none
+    std::string value;  // as written; a file property already resolved to a path
+};
+
+struct Properties {
+    std::vector<Property> items;
+
+    const Property* find(const std::string& name) const {
+        for (const Property& p : items)
+            if (p.name == name) return &p;
+        return nullptr;
+    }
+    // A bool property "true" (Tiled writes true/false); false when absent.
+    bool isTrue(const std::string& name) const {
+        const Property* p = find(name);
+        return p && p->value == "true";
+    }
+    std::string text(const std::string& name, const std::string& fallback = "") const {
+        const Property* p = find(name);
+        return p ? p->value : fallback;
+    }
+};
+
+struct AnimationFrame {
+    std::uint32_t tileId;      // local id in the same tileset
+    std::uint32_t durationMs;  // at least 1
+};
+
+struct TileInfo {
+    std::uint32_t id = 0;  // local id
+    std::string type;      // "class" or "type", whichever the file has
+    Properties properties;
+    std::vector<AnimationFrame> animation;  // empty: not animated
+};
+
+struct Image {
+    std::string source;       // resolved path; empty when the tileset has no image
+    std::int32_t width = 0;   // as declared; 0 when not given
+    std::int32_t height = 0;
+    bool hasTrans = false;
+    std::uint32_t trans = 0;  // 0xRRGGBB
+};
+
+struct Tileset {
+    std::uint32_t firstGid = 1;
+    std::string name;
+    std::string sourceFile;  // the resolved .tsx path; empty for an embedded tileset
+    std::int32_t tileWidth = 0;
+    std::int32_t tileHeight = 0;
+    std::int32_t spacing = 0;
+    std::int32_t margin = 0;
+    std::int32_t tileCount = 0;
+    std::int32_t columns = 0;
+    Image image;
+    std::vector<TileInfo> tiles;  // only tiles that carry something, sorted by id
+    Properties properties;
+
+    const TileInfo* findTile(std::uint32_t localId) const;  // null when it carries nothing
+};
+
+struct Object {
+    std::int32_t id = 0;
+    std::string name;
+    std::string type;  // "class" or "type", whichever the file has
+    double x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t gid = 0;  // tile objects: with flip bits as written; 0 otherwise
+    bool isPoint = false;
+    bool isEllipse = false;
+    struct Vertex {
+        double x, y;
+    };
+    std::vector<Vertex> polyline;  // polyline or polygon points, relative to (x, y)
+    bool visible = true;
+    Properties properties;
+};
+
+struct TileLayer {
+    std::vector<std::uint32_t> gids;  // width x height, row-major, flip bits kept
+};
+
+struct ObjectLayer {
+    std::vector<Object> objects;
+};
+
+// One drawing layer in file order. Groups are flattened: a group's layers take
+// its place, and `visible` is false when the layer or any group around it is hidden.
+struct Layer {
+    enum class Kind { Tiles, Objects };
+    Kind kind = Kind::Tiles;
+    std::string name;
+    bool visible = true;
+    Properties properties;
+    TileLayer tiles;      // Kind::Tiles
+    ObjectLayer objects;  // Kind::Objects
+};
+
+struct Map {
+    std::string path;  // the map file as given
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t tileWidth = 0;
+    std::int32_t tileHeight = 0;
+    Properties properties;  // a file-typed `palette` is already a resolved path
+    std::vector<Tileset> tilesets;  // sorted by firstGid
+    std::vector<Layer> layers;      // image layers are skipped
+    // Every file this map was read from: the map, each .tsx, each tileset picture,
+    // and the picture named by a `palette` property. For live reloading.
+    std::vector<std::string> files;
+
+    // The tileset a GID (flags already cleared) belongs to; null for 0 or none.
+    const Tileset* tilesetFor(std::uint32_t gid) const;
+};
+
+}  // namespace tmx
