@@ -1,8 +1,14 @@
 // Start-up and shut-down order: logs, library and screen, engine (which builds
 // the world and waits for a key), the frame loop until Esc, then everything
-// down again in reverse.
+// down again in reverse. Options come first: a bad one ends the run before any
+// log or window is opened.
 #include <allegro.h>
 
+#include <cstdio>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/LevelStart.h"
 #include "app/StatusLine.h"
 #include "app/VideoSystem.h"
 #include "engine/GameEngine.h"
@@ -10,24 +16,46 @@
 
 namespace {
 
-void runGame() {
+constexpr int EXIT_USAGE = 2;
+
+void runGame(const LaunchOptions& options) {
     VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
     printStatusLine("Allegro Initialized", makecol(255, 255, 0));
     GameEngine engine;
     statusLine = 0;  // the next line lands over "Allegro Initialized"
     printStatusLine("GameEngine Initialized", makecol(255, 255, 0));
+    engine.setFrameLimit(options.fpsLimit);
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0), 0);
 }  // the engine goes first, then the library
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    std::string error;
+    if (!CommandLine::parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "tavo: %s\n%s", error.c_str(), CommandLine::usage());
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(CommandLine::versionText(), stdout);
+        return 0;
+    }
     openGameLog();
     openErrorLog();
-    runGame();
+    int status = 0;
+    if (options.mapPath.empty()) {
+        runGame(options);
+    } else {
+        status = playLevel(options);
+    }
     closeGameLog();
     closeErrorLog();
-    return 0;
+    return status;
 }
 END_OF_MAIN()

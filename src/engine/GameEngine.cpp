@@ -2,9 +2,11 @@
 
 #include <allegro.h>
 
+#include "engine/FramePacer.h"
 #include "engine/Timers.h"
 #include "gfx/GFXSet.h"
 #include "gfx/GraphicEngine.h"
+#include "level/LevelSession.h"
 #include "log/Logs.h"
 #include "player/Player.h"
 #include "world/Map.h"
@@ -50,14 +52,35 @@ GameEngine::GameEngine()
       gfxSets(nullptr),
       graphicEngines(nullptr),
       players(nullptr) {
+    registerEngine();
+    PseudoLoadGame();
+    installTimers();
+}
+
+GameEngine::GameEngine(std::unique_ptr<LevelSession> session)
+    : running(false),
+      queue(),
+      currentMessage(NULL_MESSAGE),
+      mapCount(0),
+      playerCount(0),
+      gfxSetCount(0),
+      graphicEngineCount(0),
+      maps(nullptr),
+      gfxSets(nullptr),
+      graphicEngines(nullptr),
+      players(nullptr),
+      level(std::move(session)) {
+    registerEngine();
+    installTimers();
+}
+
+void GameEngine::registerEngine() {
     ++engineCount;
     if (engineCount == 1 && Tormaly == nullptr) {
         Tormaly = this;
     } else {
         errorLog << "GameEngine::GameEngine Attemp to reset Tormaly pointer blocked" << std::endl;
     }
-    PseudoLoadGame();
-    installTimers();
 }
 
 GameEngine::~GameEngine() {
@@ -91,20 +114,26 @@ int GameEngine::releaseTables() {
 
 int GameEngine::run() {
     FpsCounter fps(makecol(255, 100, 100));
+    FramePacer pacer(frameLimit);
     running = true;
-    while (running) runFrame(fps);
+    while (running) {
+        runFrame(fps);
+        pacer.wait();
+    }
     return 0;
 }
 
 void GameEngine::runFrame(FpsCounter& fps) {
     pollKeyboard();     // at most one key; Esc clears `running`, the frame still ends
     dispatchMessage();  // at most one message reaches the world
-    renderAll();        // tiles, then occupants, into each renderer's buffer
-    showAll();          // each buffer at 2x onto the screen
+    if (level) level->update(getAnimTicks());  // animations, edits of the map's files
+    renderAll();                               // tiles, then occupants, into each renderer's buffer
+    showAll();                                 // each buffer at 2x onto the screen
     fps.frameDone(screen);
 }
 
 int GameEngine::renderAll() {
+    if (level) level->render();
     for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
         if (graphicEngines[i]) graphicEngines[i]->render();
     }
@@ -112,6 +141,7 @@ int GameEngine::renderAll() {
 }
 
 int GameEngine::showAll() {
+    if (level) level->show();
     for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
         if (graphicEngines[i]) graphicEngines[i]->showOnScreen();
     }

@@ -6,6 +6,7 @@
 // [main thread only] The timers it installs run on the library's timer thread and
 // touch only the counters in engine/Timers.h.
 #include <cstdint>
+#include <memory>
 
 #include "engine/FpsCounter.h"
 #include "msg/Message.h"
@@ -17,6 +18,7 @@ class Map;
 class GFXSet;
 class GraphicEngine;
 class Player;
+class LevelSession;
 
 class GameEngine;
 extern GameEngine* Tormaly;       // the one engine; set by the first, never reset
@@ -28,11 +30,16 @@ int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, voi
 class GameEngine {
   public:
     GameEngine();  // builds the world (waits for a key), installs the timers
+    // Plays a map world instead of the built-in one: no tables, no key wait (the
+    // session's level is already loaded). Takes the session.
+    explicit GameEngine(std::unique_ptr<LevelSession> session);
     virtual ~GameEngine();
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
 
     int run();  // the frame loop, until Esc
+    // At most `framesPerSecond` frames a second from the next run(); 0: no limit.
+    void setFrameLimit(std::int32_t framesPerSecond) { frameLimit = framesPerSecond; }
     int renderAll();
     int showAll();
     int releaseTables();
@@ -64,11 +71,14 @@ class GameEngine {
         return graphicEngines ? graphicEngines[i] : nullptr;
     }
     Player* getPlayer(int i) const { return players ? players[i] : nullptr; }
+    LevelSession* getLevelSession() const { return level.get(); }
 
   private:
     void installTimers();
     bool offerToPlayers(int key);
     void handleFixedKey(int key);
+    void handleLevelKey(int key);
+    void registerEngine();
     void queueArrowMove(int key, std::int32_t direction);
     void queueCharacter(int key);
     void deliverMove(const Message& m);
@@ -84,4 +94,6 @@ class GameEngine {
     GFXSet** gfxSets;
     GraphicEngine** graphicEngines;
     Player** players;
+    std::int32_t frameLimit = 0;
+    std::unique_ptr<LevelSession> level;  // owned; null in the built-in world
 };

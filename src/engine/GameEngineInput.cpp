@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "engine/GameEngine.h"
+#include "level/LevelSession.h"
 #include "log/Logs.h"
 #include "player/Player.h"
 #include "world/Being.h"
@@ -17,8 +18,48 @@ int GameEngine::pollKeyboard() {
 }
 
 int GameEngine::handleKey(int key) {
-    if (!offerToPlayers(key)) handleFixedKey(key);
+    if (level) {
+        handleLevelKey(key);
+    } else if (!offerToPlayers(key)) {
+        handleFixedKey(key);
+    }
     return 0;
+}
+
+namespace {
+
+// The walking keys of a map world: the arrows and W, A, S, D.
+std::int32_t levelKeyDirection(int scancode) {
+    switch (scancode) {
+        case KEY_UP:
+        case KEY_W:
+            return DIR_UP;
+        case KEY_DOWN:
+        case KEY_S:
+            return DIR_DOWN;
+        case KEY_LEFT:
+        case KEY_A:
+            return DIR_LEFT;
+        case KEY_RIGHT:
+        case KEY_D:
+            return DIR_RIGHT;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// In a map world the hero is the session's; Esc and the other keys do what they
+// do in the built-in world.
+void GameEngine::handleLevelKey(int key) {
+    const std::int32_t direction = levelKeyDirection(key >> 8);
+    if (direction == 0) {
+        handleFixedKey(key);
+        return;
+    }
+    currentMessage = Message{MSG_MOVE, direction, level->currentMap(), &level->hero()};
+    postMessage(currentMessage);
 }
 
 // True when a player took the key and queued a move. A player that owns the key
@@ -105,5 +146,7 @@ void GameEngine::deliverMove(const Message& m) {
     auto* being = static_cast<Being*>(m.subject);
     auto* map = static_cast<Map::Map*>(m.context);
     if (!being || !map) return;
+    // A move queued before the map was read again names a map that is gone.
+    if (level && map != level->currentMap()) return;
     being->walk(map, m.param);
 }

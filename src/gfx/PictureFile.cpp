@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t PCX_HEADER_SIZE = 128;
 constexpr std::size_t BMP_FILE_HEADER_SIZE = 14;
+constexpr std::size_t PNG_HEADER_SIZE = 24;  // signature, IHDR length and type, width, height
 constexpr std::uint32_t BMP_WINDOWS_INFO_SIZE = 40;
 constexpr std::uint32_t BMP_OS2_INFO_SIZE = 12;
 // A PCX run byte repeats the next byte at most 63 times.
@@ -28,6 +29,13 @@ std::uint32_t word16(const std::string& bytes, std::size_t at) {
 }
 std::uint32_t word32(const std::string& bytes, std::size_t at) {
     return littleEndian(bytes, at, 4);
+}
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
 }
 std::int32_t signed32(const std::string& bytes, std::size_t at) {
     return static_cast<std::int32_t>(word32(bytes, at));
@@ -56,6 +64,8 @@ PictureFile::PictureFile(const char* fileName) {
     header.resize(static_cast<std::size_t>(file.gcount()));
     if (kind == Kind::PCX) {
         checkPcx(header, info.st_size);
+    } else if (kind == Kind::PNG) {
+        checkPng(header);
     } else {
         checkBmp(header, info.st_size);
     }
@@ -71,7 +81,19 @@ PictureFile::Kind PictureFile::kindOf(const std::string& fileName) {
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "pcx") return Kind::PCX;
     if (extension == "bmp") return Kind::BMP;
+    if (extension == "png") return Kind::PNG;
     return Kind::OTHER;
+}
+
+// PNG: the signature, then the IHDR chunk with the size, big-endian. The rest is
+// libpng's to check: it stops at the first broken chunk, and it allocates rows
+// only as large as the size allowed here.
+void PictureFile::checkPng(const std::string& header) {
+    static const char SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+    if (header.size() < PNG_HEADER_SIZE) return refuse("shorter than a PNG header");
+    if (header.compare(0, 8, SIGNATURE, 8) != 0) return refuse("no PNG signature");
+    if (header.compare(12, 4, "IHDR") != 0) return refuse("PNG does not start with IHDR");
+    checkSides(bigEndian32(header, 16), bigEndian32(header, 20));
 }
 
 // ZSoft PCX: 8 bits per plane, one plane (palette picture) or three (RGB), RLE.

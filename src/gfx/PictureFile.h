@@ -13,7 +13,7 @@
 // unless every run, literal stretch and jump stays inside the picture and the
 // data is complete.
 //
-// Files named .pcx and .bmp (any case, as the library matches them) must have the
+// Files named .pcx, .bmp and .png (any case, as the library matches them) must have the
 // right magic, a layout the library reads, 1 to MAX_SIDE pixels on each side and
 // enough bytes for the pixels declared. Other kinds are left to the library.
 // [main thread only]
@@ -34,11 +34,12 @@ class PictureFile {
     std::int32_t height() const { return declaredHeight; }
 
   private:
-    enum class Kind { PCX, BMP, OTHER };
+    enum class Kind { PCX, BMP, PNG, OTHER };
     static Kind kindOf(const std::string& fileName);
 
     void checkPcx(const std::string& header, std::int64_t fileSize);
     void checkBmp(const std::string& header, std::int64_t fileSize);
+    void checkPng(const std::string& header);
     // `pixels` is the file from the first pixel byte on; 4 or 8 bits per pixel.
     void checkRunLengthPixels(const std::string& pixels, int bits);
     bool checkSides(std::int64_t w, std::int64_t h);

@@ -124,6 +124,11 @@ int Map::moveThing(Thing* thing, std::int32_t direction) {
     return 0;
 }
 
+void Map::closeExits(std::int32_t x, std::int32_t y, std::uint8_t directions) {
+    if (isOutside(x, y)) return;
+    tiles[index(x, y)].blocked |= directions;
+}
+
 void Map::setOccupied(std::int32_t x, std::int32_t y) { tiles[index(x, y)].state |= TILE_OCCUPIED; }
 
 void Map::clearOccupied(std::int32_t x, std::int32_t y) {

@@ -46,6 +46,11 @@ class Map {
     // 0 moved, 1 target taken, 2 target outside, 3 own tile blocks, -1 records disagree.
     int moveThing(Thing* thing, std::int32_t direction);
 
+    // Adds `directions` to the exits of (x, y) that stay closed: walls read from a
+    // map file become the same refusals a fill tile's blocked byte makes. Nothing
+    // happens for a cell outside the grid.
+    void closeExits(std::int32_t x, std::int32_t y, std::uint8_t directions);
+
     void setOccupied(std::int32_t x, std::int32_t y);    // cell inside the grid
     void clearOccupied(std::int32_t x, std::int32_t y);  // cell inside the grid
 

@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::int64_t MAX_FPS_LIMIT = 1000;
+
+bool is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
+
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "usage: tavo [--map FILE.tmx] [--fps-limit N] [--seed N]\n"
+           "       tavo --help | --version\n"
+           "\n"
+           "With no options, plays the built-in field. Run it from the folder that\n"
+           "holds the pictures and game.ini (build/run after a build).\n"
+           "\n"
+           "  --map FILE.tmx   play a map made in the Tiled editor (orthogonal, finite);\n"
+           "                   edits saved while the game runs are shown within a second\n"
+           "  --fps-limit N    show at most N frames a second (1-1000; default: no limit)\n"
+           "  --seed N         seed for the characters' wandering (default: the clock)\n"
+           "  --help           show this text and exit\n"
+           "  --version        show the version and exit\n";
+}
+
+const char* CommandLine::versionText() { return "tavo 0.3.0\n"; }
+
+bool CommandLine::readNumber(const char* text, std::int64_t low, std::int64_t high,
+                             std::int64_t& value) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long read = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || read < low || read > high) return false;
+    value = read;
+    return true;
+}
+
+bool CommandLine::parse(int argc, const char* const* argv, LaunchOptions& options,
+                        std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool takesValue = is(arg, "--map") || is(arg, "--fps-limit") || is(arg, "--seed");
+        if (is(arg, "--help") || is(arg, "-h")) {
+            options.help = true;
+            continue;
+        }
+        if (is(arg, "--version")) {
+            options.version = true;
+            continue;
+        }
+        if (!takesValue) {
+            error = std::string("unknown option '") + arg + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = std::string("option '") + arg + "' needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        std::int64_t number = 0;
+        if (is(arg, "--map")) {
+            if (!*value) {
+                error = "option '--map' needs a file name";
+                return false;
+            }
+            options.mapPath = value;
+        } else if (is(arg, "--fps-limit")) {
+            if (!readNumber(value, 1, MAX_FPS_LIMIT, number)) {
+                error = std::string("option '--fps-limit' wants a number from 1 to 1000, not '") +
+                        value + "'";
+                return false;
+            }
+            options.fpsLimit = static_cast<std::int32_t>(number);
+        } else {
+            if (!readNumber(value, 0, 0xFFFFFFFFll, number)) {
+                error = std::string("option '--seed' wants a number from 0 to 4294967295, not '") +
+                        value + "'";
+                return false;
+            }
+            options.hasSeed = true;
+            options.seed = static_cast<std::uint32_t>(number);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "app/LevelStart.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+#include "app/StatusLine.h"
+#include "app/VideoSystem.h"
+#include "engine/GameConfig.h"
+#include "engine/GameEngine.h"
+#include "level/LevelLoader.h"
+#include "level/LevelSession.h"
+#include "log/Logs.h"
+
+namespace {
+
+constexpr int LOADED_TEXT_SIZE = 256;
+
+HeroSheet heroSheetFromGameIni() {
+    GameConfig config;
+    std::ifstream ini("game.ini");
+    readGameConfig(ini, gameLog, config);
+    return HeroSheet{config.spriteSheet, config.frameWidth, config.frameHeight};
+}
+
+void printLoadedFiles(const Level& level) {
+    char text[LOADED_TEXT_SIZE];
+    for (const std::string& file : level.source().files) {
+        std::snprintf(text, sizeof text, "\"%s\" loaded", file.c_str());
+        printStatusLine(text, makecol(255, 255, 255));
+    }
+}
+
+}  // namespace
+
+int playLevel(const LaunchOptions& options) {
+    VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
+    printStatusLine("Allegro Initialized", makecol(255, 255, 0));
+    LevelLoader loader(startupPalette, heroSheetFromGameIni());
+    tmx::ReadError error;
+    std::unique_ptr<Level> level = loader.load(options.mapPath, error);
+    if (!level) {
+        std::fprintf(stderr, "tavo: %s\n", error.message().c_str());
+        errorLog << "Map not loaded: " << error.message() << std::endl;
+        return 2;
+    }
+    printLoadedFiles(*level);
+    printStatusLine("Press a key to start", makecol(255, 255, 0));
+    readkey();
+    clear_bitmap(screen);
+    GameEngine engine(std::make_unique<LevelSession>(std::move(level), loader, options.mapPath));
+    engine.setFrameLimit(options.fpsLimit);
+    gameLog << "Map " << options.mapPath << " started" << std::endl;
+    engine.run();
+    textout_ex(screen, font, "GameEngine Loop Ended", 10, 10, makecol(255, 255, 0), 0);
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "level/Level.h"
+
+Level::Level(tmx::Map source) : file(std::move(source)) {}

@@ -1,0 +1,42 @@
+#pragma once
+// Turns a map file's data into a Level: reads the pictures and maps them to one
+// palette, cuts the tiles, lays out the layers, closes the walls and finds the
+// hero's start. Either the whole level is built or none of it: a failure names
+// the file and what is wrong, and nothing half-built escapes.
+// [main thread only: it loads pictures through the library]
+#include <allegro.h>
+
+#include <memory>
+#include <string>
+
+#include "level/Level.h"
+#include "tmx/TmxReader.h"
+
+// The hero's sheet: game.ini's CharacterSet and frame size.
+struct HeroSheet {
+    std::string file = "npc.pcx";
+    int frameWidth = 16;
+    int frameHeight = 16;
+};
+
+class LevelBuilder {
+  public:
+    // `fallback` is the palette used when neither the map nor its first tileset
+    // picture gives one (the start-up palette, from colorpal.pcx).
+    LevelBuilder(const PALETTE fallback, HeroSheet hero);
+
+    // The level, or null with `error` set.
+    std::unique_ptr<Level> build(tmx::Map map, tmx::ReadError& error) const;
+
+  private:
+    bool choosePalette(Level& level, tmx::ReadError& error) const;
+    bool loadSheets(const Level& level, std::vector<BitmapPtr>& sheets,
+                    tmx::ReadError& error) const;
+    bool layOutLayers(Level& level, tmx::ReadError& error) const;
+    void closeWalls(Level& level) const;
+    void findHeroStart(Level& level) const;
+    void loadHeroSheet(Level& level) const;
+
+    PALETTE fallback;
+    HeroSheet heroSheet;
+};

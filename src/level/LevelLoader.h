@@ -1,0 +1,22 @@
+#pragma once
+// A map file in, a playable Level out: the reader and the builder in one call,
+// with one kind of error for both.
+// [main thread only]
+#include <memory>
+#include <string>
+
+#include "level/LevelBuilder.h"
+#include "tmx/TmxReader.h"
+
+class LevelLoader {
+  public:
+    LevelLoader(const PALETTE fallback, HeroSheet hero);
+
+    // The level, or null with `error` naming the file, the line where there is
+    // one, and what is wrong.
+    std::unique_ptr<Level> load(const std::string& path, tmx::ReadError& error) const;
+
+  private:
+    tmx::TmxReader reader;
+    LevelBuilder builder;
+};
