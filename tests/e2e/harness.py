@@ -510,8 +510,10 @@ class Game:
     the output and the last screenshot are copied to the artifacts folder.
     """
 
-    def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None):
+    def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None,
+                 args=None):
         self.config = config
+        self.args = [str(a) for a in (args or [])]
         self.display = display
         self.ini = ini
         self.files = files or {}
@@ -544,7 +546,7 @@ class Game:
         self.stderr = open(self.out_dir / "stderr.txt", "wb")
         self.started_at = time.time()
         # A session of its own: no controlling terminal for the library to take over.
-        self.proc = subprocess.Popen([str(self.config.tavo)], cwd=self.folder, env=env,
+        self.proc = subprocess.Popen([str(self.config.tavo)] + self.args, cwd=self.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=self.stderr, start_new_session=True,
                                      preexec_fn=_die_with_parent)

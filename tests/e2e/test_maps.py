@@ -1,0 +1,229 @@
+"""End-to-end tests of map worlds: `tavo --map FILE.tmx` in a private X display.
+
+Run one with CTest (`ctest --test-dir build -R e2e.camera`) or directly:
+    python3 tests/e2e/test_maps.py CameraTest.test_camera_centres_the_hero_and_stops_at_map_edges
+"""
+
+import os
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from harness import Config, Font, Game, Palette, Xvfb, describe  # noqa: E402
+import mapscene  # noqa: E402
+import scene  # noqa: E402
+from scene import FIELD_TOP, STANDING, STEP  # noqa: E402
+
+DEFAULT_INI = "CharacterSet = npc.pcx\nCharacterSizeX = 16\nCharacterSizeY = 16\n"
+ROCK, FENCE, SAND = 6, 21, 10
+
+
+def write_atomically(path, text):
+    """As an editor saves: a new file renamed over the old one."""
+    temporary = path.with_name(path.name + ".saving")
+    temporary.write_text(text)
+    os.replace(temporary, path)
+
+
+class MapGameTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.config = Config().check()
+        cls.palette = Palette(cls.config.run_dir / "colorpal.pcx")
+        cls.font = Font(cls.config.glyphs)
+        cls.yellow = cls.palette.colour(255, 255, 0)
+        cls.white = cls.palette.colour(255, 255, 255)
+        cls.background = cls.palette.rgb(0)
+
+    def setUp(self):
+        self.sheets = scene.Sheets(self.config.run_dir, self.palette)
+
+    def map_game(self, display, tmx_text, tsx_text=None, args=()):
+        files = {"world.tmx": tmx_text.encode(), "tiles.tsx": (tsx_text or mapscene.tsx()).encode()}
+        return Game(self.config, display, ini=DEFAULT_INI, files=files,
+                    args=["--map", "world.tmx", *args])
+
+    def view_check(self, under, over, hero_cell, facing):
+        expected = mapscene.view(self.sheets, under, over, hero_cell, STANDING[facing])
+
+        def check(shot):
+            problem = describe(expected.mismatches(shot, 0, FIELD_TOP))
+            return f"map view (hero at {hero_cell} facing {facing}): {problem}" if problem else None
+        return check
+
+    def status_text(self, shot, line, colour, cells=40):
+        return self.font.read(shot, 0, scene.status_y(line), cells, colour, self.background)
+
+    def start(self, game, under, over, hero_cell):
+        """Starts the game, waits for the key prompt, presses a key, waits for the map."""
+        game.start()
+
+        def prompt(shot):
+            lines = [self.status_text(shot, n, self.white) for n in (1, 2, 3)]
+            ask = self.status_text(shot, 4, self.yellow)
+            if ask.rstrip() != "Press a key to start":
+                return f"status lines so far {lines}, then {ask!r}"
+            return None
+        shot = game.wait_for(prompt, 10, "a loaded line per file, then the key prompt")
+        loaded = [self.status_text(shot, n, self.white).rstrip() for n in (1, 2, 3)]
+        self.assertEqual(loaded, ['"world.tmx" loaded', '"tiles.tsx" loaded',
+                                  '"tilepal.pcx" loaded'])
+        game.keys("space")
+        game.wait_for(self.view_check(under, over, hero_cell, "down"), 10,
+                      f"the map with the hero at {hero_cell}")
+
+    def walk(self, game, under, over, key, cell, facing):
+        game.keys(key)
+        game.wait_for(self.view_check(under, over, cell, facing), 5,
+                      f"the hero standing at {cell} facing {facing}")
+
+    def escape(self, game):
+        game.keys("Escape")
+        self.assertEqual(game.wait_exit(5), 0, game.stderr_text())
+
+
+class CameraTest(MapGameTest):
+    def test_camera_centres_the_hero_and_stops_at_map_edges(self):
+        # 24x16 cells: the window can move 64 pixels across and 32 down.
+        ground = mapscene.pattern(24, 16)
+        with Xvfb() as display, self.map_game(display, mapscene.tmx([ground], hero=(8, 6))) as game:
+            self.start(game, [ground], [], (8, 6))
+            cell = [8, 6]
+            # Two steps right: the window follows by 8 pixels, not by whole cells.
+            # Five more: it stops at the right edge. Four down: at the bottom edge.
+            for key, direction, count in (("Right", "right", 2), ("Right", "right", 5),
+                                          ("Down", "down", 4)):
+                for _ in range(count):
+                    cell = [cell[0] + STEP[direction][0], cell[1] + STEP[direction][1]]
+                    self.walk(game, [ground], [], key, tuple(cell), direction)
+            self.assertEqual(mapscene.camera(tuple(cell), 24, 16), (64, 32))
+            self.escape(game)
+
+    def test_layers_after_the_object_layer_cover_the_hero_and_small_maps_sit_top_left(self):
+        ground = mapscene.pattern(12, 8)
+        roof = [[SAND if (x, y) == (3, 2) else None for x in range(12)] for y in range(8)]
+        world = mapscene.tmx([ground], over=[roof], hero=(3, 3))
+        with Xvfb() as display, self.map_game(display, world) as game:
+            self.start(game, [ground], [roof], (3, 3))
+            # One step up puts the hero under the roof tile: only the roof shows there.
+            self.walk(game, [ground], [roof], "Up", (3, 2), "up")
+            self.escape(game)
+
+
+class WallTest(MapGameTest):
+    def test_blocked_tile_and_side_wall_refuse_steps(self):
+        ground = mapscene.pattern(20, 14)
+        details = [[None] * 20 for _ in range(14)]
+        details[5][6] = ROCK    # right of the hero: blocked
+        details[4][5] = FENCE   # above the hero, with a wall on its lower side
+        tiles = mapscene.tsx({ROCK: {"blocked": "true"}, FENCE: {"wall_down": "true"}})
+        under = [ground, details]
+        with Xvfb() as display, \
+                self.map_game(display, mapscene.tmx(under, hero=(5, 5)), tiles) as game:
+            self.start(game, under, [], (5, 5))
+            # Refused steps only turn the hero. Had one been taken, the step left
+            # would not end on (4, 5).
+            self.walk(game, under, [], "Right", (5, 5), "right")
+            self.walk(game, under, [], "Up", (5, 5), "up")
+            self.walk(game, under, [], "Left", (4, 5), "left")
+            # The fence's wall closes its cell from below only: from the side it is open.
+            self.walk(game, under, [], "Up", (4, 4), "up")
+            self.walk(game, under, [], "Right", (5, 4), "right")
+            self.escape(game)
+
+
+class LiveEditTest(MapGameTest):
+    def test_saved_edit_shows_and_broken_save_keeps_the_running_map(self):
+        ground = mapscene.pattern(20, 14)
+        sand = [[SAND] * 20 for _ in range(14)]
+        with Xvfb() as display, self.map_game(display, mapscene.tmx([ground], hero=(4, 4))) as game:
+            self.start(game, [ground], [], (4, 4))
+            world = game.folder / "world.tmx"
+
+            # A broken save: the map stays, the error shows above it and is logged.
+            write_atomically(world, '<?xml version="1.0"?>\n<map orientation="orthogonal"')
+
+            def error_shown(shot):
+                text = self.font.read(shot, 0, 0, 40, self.palette.colour(255, 80, 80),
+                                      self.background).rstrip()
+                return None if text.startswith("world.tmx:") else f"top row reads {text!r}"
+            game.wait_for(error_shown, 5, "the reading error in the top rows")
+            game.wait_for(self.view_check([ground], [], (4, 4), "down"), 5,
+                          "the running map still shown")
+            self.assertIn("Reload failed: world.tmx:", game.log("tavo_err.txt"))
+
+            # A good save: shown within moments, the error gone, the hero on its cell.
+            saved = time.monotonic()
+            write_atomically(world, mapscene.tmx([sand], hero=(9, 9)))
+            game.wait_for(self.view_check([sand], [], (4, 4), "down"), 5,
+                          "the edited map with the hero on the same cell")
+            print(f"edit seen {time.monotonic() - saved:.2f} s after the save")
+            blank = mapscene.Canvas(mapscene.SCREEN_W - 160, FIELD_TOP, self.background)
+            game.wait_for(lambda shot: describe(blank.mismatches(shot)), 5,
+                          "the top rows cleared of the error")
+            self.escape(game)
+
+
+class BrokenMapTest(MapGameTest):
+    CASES = [
+        # name, files (None: not written), what stderr must say after "tavo: "
+        ("missing_map", {"world.tmx": None}, "world.tmx"),
+        ("not_xml", {"world.tmx": "<map"}, "world.tmx:1"),
+        ("infinite", {"world.tmx": mapscene.tmx([[[0]]]).replace('infinite="0"', 'infinite="1"')},
+         "infinite"),
+        ("missing_tileset", {"tiles.tsx": None}, "tiles.tsx"),
+        ("missing_picture", {"tiles.tsx": mapscene.tsx().replace("tilepal.pcx", "gone.png")},
+         "gone.png"),
+    ]
+
+    def test_unreadable_maps_end_with_status_2_and_one_line(self):
+        for name, files, fragment in self.CASES:
+            with self.subTest(name):
+                contents = {"world.tmx": mapscene.tmx([[[0]]]), "tiles.tsx": mapscene.tsx()}
+                contents.update(files)
+                with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI,
+                                             args=["--map", "world.tmx"]) as game:
+                    for file, text in contents.items():
+                        if text is not None:
+                            (game.folder / file).write_text(text)
+                    game.start()
+                    self.assertEqual(game.wait_exit(10), 2)
+                    lines = game.stderr_text().splitlines()
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertTrue(lines[0].startswith("tavo: "), lines[0])
+                    self.assertIn(fragment, lines[0])
+                    for log in ("tavo.log", "tavo_err.txt"):
+                        text = game.log(log)
+                        self.assertIn("Entry START", text)
+                        self.assertTrue(text.rstrip().split("\n")[-1].startswith("Entry END"),
+                                        f"{log} ends without its END line:\n{text}")
+
+
+class CommandLineTest(MapGameTest):
+    def test_help_version_and_bad_options_need_no_display(self):
+        cases = [
+            (["--help"], 0, "usage: tavo", "stdout"),
+            (["--version"], 0, "tavo ", "stdout"),
+            (["--bogus"], 2, "unknown option '--bogus'", "stderr"),
+            (["--map"], 2, "option '--map' needs a value", "stderr"),
+            (["--fps-limit", "fast"], 2, "--fps-limit", "stderr"),
+        ]
+        for args, status, text, stream in cases:
+            with self.subTest(args=args), Game(self.config, None, args=args) as game:
+                game.start()
+                self.assertEqual(game.wait_exit(5), status)
+                game.stdout.flush()
+                out = (game.out_dir / "stdout.txt").read_text()
+                err = game.stderr_text()
+                self.assertIn(text, out if stream == "stdout" else err)
+                if status == 2:
+                    self.assertIn("usage: tavo", err)
+                    self.assertEqual(out, "")
+                self.assertIsNone(game.log("tavo.log"), "a log was opened")
+
+
+if __name__ == "__main__":
+    unittest.main()
