@@ -10,7 +10,8 @@ namespace artc {
 
 // Everything the art folder describes, read and drawn in memory before any file is written,
 // so a fault in one source never leaves a half-updated set of pictures behind.
-// A manifest (art.txt for the game, maps.txt for the map art) lists, one per line, in drawing order:
+// A manifest (art.txt for the game, maps.txt for the map art) lists, one per line, in drawing
+// order:
 //   palette SOURCE        the palette source; must come first
 //   swatch  FILE          a picture of the palette itself, 8x8 pixels per entry
 //   sheet   FILE SOURCE   a picture drawn from a sheet source

@@ -55,7 +55,9 @@ int writeAll(const artc::ArtBook& book, const std::string& outDir) {
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!parse(argc, argv, arguments)) {
-        std::cerr << "usage: artc [--manifest NAME] ART_DIR OUT_DIR\n";
+        std::cerr << "usage: artc ART_DIR OUT_DIR\n"
+                     "       artc --manifest NAME ART_DIR OUT_DIR   (NAME in ART_DIR, default "
+                  << artc::ArtBook::kGameManifest << ")\n";
         return 2;
     }
     try {
