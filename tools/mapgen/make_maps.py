@@ -254,7 +254,7 @@ def add_house(details, tops, left, ridge_row):
     return (left + 2, ridge_row + 2)  # the door cell
 
 
-def add_garden(details, rng, left, top, right, bottom, gate_column):
+def add_garden(details, left, top, right, bottom, gate_column):
     """A fenced garden: inside cells left..right, top..bottom; the fence below the bottom row
     stands on the top edge of the row beneath, with a gap for the gate."""
     details[top][left] = V["fence_corner_left"]
@@ -317,7 +317,7 @@ def village_map():
     rng = random.Random(9)
     ground, details, tops = village_tiles(layout, rng)
     door = add_house(details, tops, left=20, ridge_row=10)
-    add_garden(details, rng, left=29, top=11, right=35, bottom=15, gate_column=32)
+    add_garden(details, left=29, top=11, right=35, bottom=15, gate_column=32)
 
     objects = Objects()
     objects.point("hero", (8, 20))
