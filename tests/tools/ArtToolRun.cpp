@@ -9,10 +9,12 @@
 
 namespace tavotest {
 
-ArtToolRun runArtTool(const std::string& artDir, const std::string& outDir) {
+ArtToolRun runArtTool(const std::string& artDir, const std::string& outDir,
+                      const std::string& manifest) {
     const std::string errorFile = "artc-errors.txt";
-    std::string command =
-        std::string("'") + ARTC_PATH + "' '" + artDir + "' '" + outDir + "' 2> " + errorFile;
+    std::string option = manifest.empty() ? "" : " --manifest '" + manifest + "'";
+    std::string command = std::string("'") + ARTC_PATH + "'" + option + " '" + artDir + "' '" +
+                          outDir + "' 2> " + errorFile;
     int raw = std::system(command.c_str());
     ArtToolRun run;
     run.exited = raw != -1 && WIFEXITED(raw);

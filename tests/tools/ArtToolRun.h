@@ -11,7 +11,8 @@ struct ArtToolRun {
 };
 
 // Runs artc on artDir, writing into outDir. Both are passed as given (relative paths resolve
-// against the current folder).
-ArtToolRun runArtTool(const std::string& artDir, const std::string& outDir);
+// against the current folder). An empty manifest means the tool's default (art.txt).
+ArtToolRun runArtTool(const std::string& artDir, const std::string& outDir,
+                      const std::string& manifest = "");
 
 }  // namespace tavotest

@@ -17,9 +17,9 @@ bool isPlainFileName(const std::string& name) {
 
 }  // namespace
 
-ArtBook ArtBook::read(const std::string& artDir) {
+ArtBook ArtBook::read(const std::string& artDir, const std::string& manifestName) {
     ArtBook book;
-    SourceText manifest = SourceText::fromFile(artDir + "/art.txt");
+    SourceText manifest = SourceText::fromFile(artDir + "/" + manifestName);
     bool havePalette = false;
     std::vector<std::string> words;
     while (manifest.nextDirective(words)) {

@@ -10,14 +10,18 @@ namespace artc {
 
 // Everything the art folder describes, read and drawn in memory before any file is written,
 // so a fault in one source never leaves a half-updated set of pictures behind.
-// The manifest (art.txt) lists, one per line, in drawing order:
+// A manifest (art.txt for the game, maps.txt for the map art) lists, one per line, in drawing
+// order:
 //   palette SOURCE        the palette source; must come first
 //   swatch  FILE          a picture of the palette itself, 8x8 pixels per entry
 //   sheet   FILE SOURCE   a picture drawn from a sheet source
 class ArtBook {
   public:
-    // Reads artDir/art.txt and every source it names; throws SourceError on the first fault.
-    static ArtBook read(const std::string& artDir);
+    // The manifest of the game's own pictures; the map art has another (see docs/ART.md).
+    static constexpr const char* kGameManifest = "art.txt";
+
+    // Reads artDir/manifest and every source it names; throws SourceError on the first fault.
+    static ArtBook read(const std::string& artDir, const std::string& manifest = kGameManifest);
 
     const Palette& palette() const { return colours; }
     // Output file names in manifest order.
