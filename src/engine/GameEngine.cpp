@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "engine/StopRequest.h"
 #include "engine/Timers.h"
 #include "gfx/GFXSet.h"
 #include "gfx/GraphicEngine.h"
@@ -61,8 +62,12 @@ GameEngine::GameEngine()
 }
 
 GameEngine::~GameEngine() {
+    // Cleared first: from here on postEngineMessage finds no engine instead of
+    // one that is half torn down.
+    const bool named = Tormaly == this;
+    if (named) Tormaly = nullptr;
     releaseTables();
-    if (Tormaly != this) {
+    if (!named) {
         errorLog << "GameEngine::~GameEngine  Tormaly = " << static_cast<void*>(Tormaly)
                  << " || this = " << static_cast<void*>(this);
     }
@@ -92,8 +97,14 @@ int GameEngine::releaseTables() {
 int GameEngine::run() {
     FpsCounter fps(makecol(255, 100, 100));
     running = true;
-    while (running) runFrame(fps);
-    return 0;
+    while (running) {
+        if (isStopRequested()) {
+            running = false;
+            return ENDED_BY_REQUEST;
+        }
+        runFrame(fps);
+    }
+    return ENDED_BY_ESC;
 }
 
 void GameEngine::runFrame(FpsCounter& fps) {
