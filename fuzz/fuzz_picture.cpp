@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/StatusLine.h"
+#include "gfx/BitmapPtr.h"
 #include "gfx/GFXSet.h"
 #include "gfx/PictureFile.h"
 #include "gfx/SpriteSet.h"
@@ -21,11 +22,6 @@
 #include "support/HeadlessLibrary.h"
 
 namespace {
-
-struct BitmapDeleter {
-    void operator()(BITMAP* b) const { destroy_bitmap(b); }
-};
-using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
 
 // One folder per process, in memory where there is /dev/shm, removed at exit.
 const std::string& scratchFolder() {

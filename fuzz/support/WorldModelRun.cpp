@@ -8,6 +8,7 @@
 
 #include "app/StatusLine.h"
 #include "engine/Timers.h"
+#include "gfx/BitmapPtr.h"
 #include "gfx/SpriteSet.h"
 #include "support/Check.h"
 #include "support/HeadlessLibrary.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int NO_ONE = -1;
 constexpr std::uint32_t PHASE_MS = 125;
-
-struct BitmapDeleter {
-    void operator()(BITMAP* b) const { destroy_bitmap(b); }
-};
-using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
 
 // What the hero should be, written from the walk and animation rules alone.
 struct HeroModel {

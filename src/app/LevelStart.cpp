@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/StatusLine.h"
+#include "app/StopWatcher.h"
 #include "app/VideoSystem.h"
 #include "engine/GameConfig.h"
 #include "engine/GameEngine.h"
@@ -33,10 +34,8 @@ void printLoadedFiles(const Level& level) {
     }
 }
 
-}  // namespace
-
-int playLevel(const LaunchOptions& options) {
-    VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
+// Everything between the window opening and closing; the exit status.
+int playLoadedLevel(const LaunchOptions& options) {
     printStatusLine("Allegro Initialized", makecol(255, 255, 0));
     LevelLoader loader(startupPalette, heroSheetFromGameIni());
     tmx::ReadError error;
@@ -56,4 +55,14 @@ int playLevel(const LaunchOptions& options) {
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, 10, makecol(255, 255, 0), 0);
     return 0;
+}
+
+}  // namespace
+
+int playLevel(const LaunchOptions& options, StopWatcher& stops) {
+    VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
+    stops.watchWindow();
+    const int status = playLoadedLevel(options);
+    stops.unwatchWindow();  // no key press may be simulated once the library goes
+    return status;
 }

@@ -4,6 +4,9 @@
 // read from, one key to start, and the frame loop until Esc.
 #include "app/CommandLine.h"
 
-// The exit status: 0 after Esc, 2 when the map cannot be read (one line on
+class StopWatcher;
+
+// 0 after Esc or a stop request, 2 when the map cannot be read (one line on
 // standard error and in the error log names the file, the line and the fault).
-int playLevel(const LaunchOptions& options);
+// `stops` is borrowed: it watches the window while the library is up.
+int playLevel(const LaunchOptions& options, StopWatcher& stops);

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "app/StatusLine.h"
+#include "gfx/BitmapPtr.h"
 #include "gfx/PictureFile.h"
 
 namespace {
@@ -14,9 +15,9 @@ constexpr int TITLE_Y = 8;
 
 // The library's readers believe whatever size a header declares; a picture whose
 // header PictureFile refuses counts as one that does not load.
-BITMAP* loadCheckedPicture(const char* fileName, RGB* palette) {
+BitmapPtr loadCheckedPicture(const char* fileName, RGB* palette) {
     if (PictureFile(fileName).isRefused()) return nullptr;
-    return load_bitmap(fileName, palette);
+    return loadBitmap(fileName, palette);
 }
 
 }  // namespace
@@ -25,17 +26,14 @@ int showSplash() {
     PALETTE white;
     for (int i = 0; i < PAL_SIZE; ++i) white[i].r = white[i].g = white[i].b = 63;
     PALETTE picture;
-    BITMAP* title = loadCheckedPicture("pelmora.bmp", picture);
+    BitmapPtr title = loadCheckedPicture("pelmora.bmp", picture);
     if (!title) return -1;
-    BITMAP* logo = loadCheckedPicture("korvu.bmp", picture);
-    if (!logo) {
-        destroy_bitmap(title);
-        return -1;
-    }
-    draw_sprite(logo, title, logo->w / 2 - title->w / 2, TITLE_Y);
+    BitmapPtr logo = loadCheckedPicture("korvu.bmp", picture);
+    if (!logo) return -1;
+    draw_sprite(logo.get(), title.get(), logo->w / 2 - title->w / 2, TITLE_Y);
     clear_bitmap(screen);
     set_palette(black_palette);
-    stretch_blit(logo, screen, 0, 0, logo->w, logo->h, 0, 0, SCREEN_W, SCREEN_H);
+    stretch_blit(logo.get(), screen, 0, 0, logo->w, logo->h, 0, 0, SCREEN_W, SCREEN_H);
     fade_in_range(picture, FADE_IN_SPEED, 0, 127);
     fade_in_range(picture, FADE_IN_SPEED, 128, 143);
     readkey();
@@ -44,8 +42,6 @@ int showSplash() {
     fade_out(FADE_OUT_SPEED);
     clear_bitmap(screen);
     set_palette(startupPalette);
-    destroy_bitmap(logo);
-    destroy_bitmap(title);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/StatusLine.h"
+#include "gfx/BitmapPtr.h"
 #include "gfx/PictureFile.h"
 
 namespace {
@@ -57,9 +58,8 @@ int VideoSystem::loadStartupPalette(const char* fileName) {
     // A reader may fill part of the palette before it gives up on a file, so the
     // palette is read aside and taken only from a picture that loaded.
     PALETTE read;
-    BITMAP* picture = load_bitmap(fileName, read);
-    if (!picture) return -1;
-    destroy_bitmap(picture);  // only its palette is wanted
+    // Only its palette is wanted: the picture is destroyed as soon as it loaded.
+    if (!loadBitmap(fileName, read)) return -1;
     std::memcpy(startupPalette, read, sizeof(PALETTE));
     return 0;
 }

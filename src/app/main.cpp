@@ -1,7 +1,7 @@
-// Start-up and shut-down order: logs, library and screen, engine (which builds
-// the world and waits for a key), the frame loop until Esc, then everything
-// down again in reverse. Options come first: a bad one ends the run before any
-// log or window is opened.
+// Start-up and shut-down order: options (a bad one ends the run before any log
+// or window is opened), the stop watcher, logs, library and screen, engine
+// (which builds the world and waits for a key), the frame loop until Esc or a
+// stop request, then everything down again in reverse.
 #include <allegro.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/LevelStart.h"
 #include "app/StatusLine.h"
+#include "app/StopWatcher.h"
 #include "app/VideoSystem.h"
 #include "engine/GameEngine.h"
 #include "log/Logs.h"
@@ -18,8 +19,9 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
-void runGame(const LaunchOptions& options) {
+void runGame(const LaunchOptions& options, StopWatcher& stops) {
     VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
+    stops.watchWindow();
     printStatusLine("Allegro Initialized", makecol(255, 255, 0));
     GameEngine engine;
     statusLine = 0;  // the next line lands over "Allegro Initialized"
@@ -27,10 +29,13 @@ void runGame(const LaunchOptions& options) {
     engine.setFrameLimit(options.fpsLimit);
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0), 0);
+    stops.unwatchWindow();  // no key press may be simulated once the library goes
 }  // the engine goes first, then the library
 
 }  // namespace
 
+// 0 after Esc or the close button; 128 + the signal after a stop signal; 2 for
+// a bad option or a map that cannot be read.
 int main(int argc, char** argv) {
     LaunchOptions options;
     std::string error;
@@ -46,16 +51,17 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::versionText(), stdout);
         return 0;
     }
+    StopWatcher stops;  // the signals are blocked before any thread starts
     openGameLog();
     openErrorLog();
     int status = 0;
     if (options.mapPath.empty()) {
-        runGame(options);
+        runGame(options, stops);
     } else {
-        status = playLevel(options);
+        status = playLevel(options, stops);
     }
     closeGameLog();
     closeErrorLog();
-    return status;
+    return status != 0 ? status : StopWatcher::exitStatus();
 }
 END_OF_MAIN()

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "engine/FramePacer.h"
+#include "engine/StopRequest.h"
 #include "engine/Timers.h"
 #include "gfx/GFXSet.h"
 #include "gfx/GraphicEngine.h"
@@ -84,8 +85,12 @@ void GameEngine::registerEngine() {
 }
 
 GameEngine::~GameEngine() {
+    // Cleared first: from here on postEngineMessage finds no engine instead of
+    // one that is half torn down.
+    const bool named = Tormaly == this;
+    if (named) Tormaly = nullptr;
     releaseTables();
-    if (Tormaly != this) {
+    if (!named) {
         errorLog << "GameEngine::~GameEngine  Tormaly = " << static_cast<void*>(Tormaly)
                  << " || this = " << static_cast<void*>(this);
     }
@@ -117,10 +122,14 @@ int GameEngine::run() {
     FramePacer pacer(frameLimit);
     running = true;
     while (running) {
+        if (isStopRequested()) {
+            running = false;
+            return ENDED_BY_REQUEST;
+        }
         runFrame(fps);
         pacer.wait();
     }
-    return 0;
+    return ENDED_BY_ESC;
 }
 
 void GameEngine::runFrame(FpsCounter& fps) {

@@ -21,7 +21,7 @@ class Player;
 class LevelSession;
 
 class GameEngine;
-extern GameEngine* Tormaly;       // the one engine; set by the first, never reset
+extern GameEngine* Tormaly;       // the one engine: set by the first, cleared when it dies
 extern std::int32_t engineCount;  // constructions so far
 
 // Posts to the engine Tormaly names: 0, -1 no engine, -2 queue full.
@@ -37,7 +37,11 @@ class GameEngine {
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
 
-    int run();  // the frame loop, until Esc
+    static constexpr int ENDED_BY_ESC = 0;
+    static constexpr int ENDED_BY_REQUEST = 1;  // a stop signal or the close button
+    // The frame loop, until Esc or a stop request (engine/StopRequest.h), which is
+    // read before every frame. ENDED_BY_ESC or ENDED_BY_REQUEST.
+    int run();
     // At most `framesPerSecond` frames a second from the next run(); 0: no limit.
     void setFrameLimit(std::int32_t framesPerSecond) { frameLimit = framesPerSecond; }
     int renderAll();

@@ -121,8 +121,11 @@ void GameEngine::queueArrowMove(int key, std::int32_t direction) {
 void GameEngine::queueCharacter(int key) {
     currentMessage.type = MSG_XCHAR;
     currentMessage.param = key;
-    queue.push(currentMessage);
-    gameLog << "XCHAR message queued\n";
+    if (postMessage(currentMessage) == 0) {
+        gameLog << "XCHAR message queued\n";
+    } else {
+        gameLog << "XCHAR message refused: queue full\n";
+    }
 }
 
 int GameEngine::dispatchMessage() {

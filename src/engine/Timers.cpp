@@ -16,3 +16,5 @@ void setAnimTicks(std::uint32_t value) { animTicks.store(value, std::memory_orde
 std::int32_t getFpsTick() { return fpsTick.load(std::memory_order_relaxed); }
 
 void setFpsTick(std::int32_t value) { fpsTick.store(value, std::memory_order_relaxed); }
+
+std::int32_t takeFpsTicks() { return fpsTick.exchange(0, std::memory_order_relaxed); }

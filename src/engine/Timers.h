@@ -16,3 +16,6 @@ std::uint32_t getAnimTicks();
 void setAnimTicks(std::uint32_t value);
 std::int32_t getFpsTick();
 void setFpsTick(std::int32_t value);
+// The ticks so far, and 0 left behind, in one atomic step: a tick that lands
+// while the frame loop looks is kept for the next look, never wiped.
+std::int32_t takeFpsTicks();

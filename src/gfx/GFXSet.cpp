@@ -18,11 +18,11 @@ constexpr int LOADED_TEXT_SIZE = 256;
 // The constructors name GFXSet's own loadfile and copyBitmap on purpose: a grid
 // set built from a file must still print the status line, and one built from a
 // bitmap must still copy with the mask applied.
-GFXSet::GFXSet(int flags) : flags(flags), bitmap(nullptr) {}
+GFXSet::GFXSet(int flags) : flags(flags) {}
 
-GFXSet::GFXSet(const char* fileName) : flags(0), bitmap(nullptr) { GFXSet::loadfile(fileName); }
+GFXSet::GFXSet(const char* fileName) : flags(0) { GFXSet::loadfile(fileName); }
 
-GFXSet::GFXSet(BITMAP* source) : flags(0), bitmap(nullptr) { GFXSet::copyBitmap(source); }
+GFXSet::GFXSet(BITMAP* source) : flags(0) { GFXSet::copyBitmap(source); }
 
 GFXSet::~GFXSet() { releaseBitmap(); }
 
@@ -37,8 +37,8 @@ int GFXSet::loadfile(const char* fileName) {
 int GFXSet::copyBitmap(BITMAP* source) {
     if (!createCopyTarget(source)) return source ? -1 : 0;
     // The mask pass turns the source's mask colour into 0, whatever the depths.
-    clear_bitmap(bitmap);
-    masked_blit(source, bitmap, 0, 0, 0, 0, bitmap->w, bitmap->h);
+    clear_bitmap(bitmap.get());
+    masked_blit(source, bitmap.get(), 0, 0, 0, 0, bitmap->w, bitmap->h);
     return 0;
 }
 
@@ -49,7 +49,7 @@ int GFXSet::drawRegion(BITMAP* dest, int sourceX, int sourceY, int destX, int de
     if (isEmpty()) return -1;
     if (!dest) return 0;
     // Allegro clips against the destination; no clipping is needed here.
-    masked_blit(bitmap, dest, sourceX, sourceY, destX, destY, width, height);
+    masked_blit(bitmap.get(), dest, sourceX, sourceY, destX, destY, width, height);
     return 0;
 }
 
@@ -59,10 +59,7 @@ int GFXSet::bitmapWidth() { return isEmpty() ? 0 : bitmap->w; }
 
 int GFXSet::bitmapHeight() { return isEmpty() ? 0 : bitmap->h; }
 
-void GFXSet::releaseBitmap() {
-    if (bitmap) destroy_bitmap(bitmap);
-    bitmap = nullptr;
-}
+void GFXSet::releaseBitmap() { bitmap.reset(); }
 
 bool GFXSet::loadBitmapFile(const char* fileName) {
     // The old picture goes first, so a failed reload leaves the set empty rather
@@ -71,13 +68,13 @@ bool GFXSet::loadBitmapFile(const char* fileName) {
     if (!fileName) return false;
     // The library believes whatever size a header declares; see PictureFile.
     if (PictureFile(fileName).isRefused()) return false;
-    bitmap = load_bitmap(fileName, sharedPalette);
+    bitmap = loadBitmap(fileName, sharedPalette);
     return bitmap != nullptr;
 }
 
 bool GFXSet::createCopyTarget(BITMAP* source) {
     releaseBitmap();
     if (!source) return false;
-    bitmap = create_bitmap(source->w, source->h);
+    bitmap = newBitmap(source->w, source->h);
     return bitmap != nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "gfx/BitmapPtr.h"
+
 // The palette of the file loaded last by any set. The screen shows it only on
 // applyPalette(); sheets are drawn in the start-up palette's indices.
 extern PALETTE sharedPalette;
@@ -33,7 +35,7 @@ class GFXSet {
     int bitmapWidth();
     int bitmapHeight();
     int getFlags() const { return flags; }
-    BITMAP* getBitmap() const { return bitmap; }  // still owned by the set
+    BITMAP* getBitmap() const { return bitmap.get(); }  // still owned by the set
 
   protected:
     void releaseBitmap();
@@ -45,5 +47,5 @@ class GFXSet {
     bool createCopyTarget(BITMAP* source);
 
     int flags;
-    BITMAP* bitmap;
+    BitmapPtr bitmap;  // owned; empty when the set is
 };

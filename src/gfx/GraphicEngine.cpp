@@ -30,7 +30,7 @@ GraphicEngine::GraphicEngine()
       map(nullptr),
       tileSet(nullptr),
       spriteSet(nullptr),
-      buffer(nullptr) {
+      buffer() {
     creteBuffer();
 }
 
@@ -38,7 +38,7 @@ GraphicEngine::~GraphicEngine() { destroyBuffer(); }
 
 int GraphicEngine::creteBuffer() {
     destroyBuffer();  // called again, it replaces the buffer instead of leaking it
-    buffer = create_bitmap(cellW * viewport.w, cellH * viewport.h);
+    buffer = newBitmap(cellW * viewport.w, cellH * viewport.h);
     if (!buffer) {
         errorLog << "GraphicEngine::creteBuffer Could not allocate buffer bitmap." << std::endl;
         return -1;
@@ -46,10 +46,7 @@ int GraphicEngine::creteBuffer() {
     return 0;
 }
 
-void GraphicEngine::destroyBuffer() {
-    if (buffer) destroy_bitmap(buffer);
-    buffer = nullptr;
-}
+void GraphicEngine::destroyBuffer() { buffer.reset(); }
 
 Map::Map* GraphicEngine::setMap(Map::Map* newMap) {
     Map::Map* previous = map;
@@ -81,7 +78,7 @@ void GraphicEngine::scrollBy(Point delta) {
 }
 
 void GraphicEngine::clearBuffer() {
-    if (buffer) clear_bitmap(buffer);
+    if (buffer) clear_bitmap(buffer.get());
 }
 
 int GraphicEngine::render() {
@@ -112,7 +109,7 @@ void GraphicEngine::forEachVisibleCell(RowOf&& rowOf, CellAction&& action) {
     const int bufferW = buffer->w;
     const int bufferH = buffer->h;
     const int firstPx = (firstCol - viewport.x) * cellW;
-    acquire_bitmap(buffer);
+    acquire_bitmap(buffer.get());
     for (int row = firstRow, py = (firstRow - viewport.y) * cellH; row < endRow && py < bufferH;
          ++row, py += cellH) {
         const auto cells = rowOf(row);
@@ -120,13 +117,13 @@ void GraphicEngine::forEachVisibleCell(RowOf&& rowOf, CellAction&& action) {
             action(cells[col], px, py);
         }
     }
-    release_bitmap(buffer);
+    release_bitmap(buffer.get());
 }
 
 int GraphicEngine::renderTiles() {
     forEachVisibleCell([this](int row) { return map->tileRow(row); },
                        [this](const Tile& tile, int px, int py) {
-                           tileSet->drawTile(buffer, tile.graphic, px, py);
+                           tileSet->drawTile(buffer.get(), tile.graphic, px, py);
                        });
     return 0;
 }
@@ -137,7 +134,7 @@ int GraphicEngine::renderTiles() {
 int GraphicEngine::renderOccupants() {
     forEachVisibleCell([this](int row) { return map->occupantRow(row); },
                        [this](Thing* thing, int px, int py) {
-                           if (thing) thing->draw(buffer, spriteSet, px, py);
+                           if (thing) thing->draw(buffer.get(), spriteSet, px, py);
                        });
     return 0;
 }
@@ -147,7 +144,7 @@ void GraphicEngine::showOnScreen() {
     const int w = buffer->w;
     const int h = buffer->h;
     acquire_bitmap(screen);
-    stretch_blit(buffer, screen, 0, 0, w, h, screenWidth() - SHOW_SCALE * w,
+    stretch_blit(buffer.get(), screen, 0, 0, w, h, screenWidth() - SHOW_SCALE * w,
                  screenHeight() - SHOW_SCALE * h, SHOW_SCALE * w, SHOW_SCALE * h);
     release_bitmap(screen);
 }

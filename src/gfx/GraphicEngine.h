@@ -6,6 +6,7 @@
 // borrowed. [main thread only]
 #include <allegro.h>
 
+#include "gfx/BitmapPtr.h"
 #include "world/Point.h"
 #include "world/Rect.h"
 
@@ -39,7 +40,7 @@ class GraphicEngine {
     int renderOccupants();
     void showOnScreen();  // nothing without a buffer or a screen
 
-    BITMAP* getBuffer() const { return buffer; }
+    BITMAP* getBuffer() const { return buffer.get(); }  // still owned by the renderer
     const Rect& getViewport() const { return viewport; }
     int getCellW() const { return cellW; }
     int getCellH() const { return cellH; }
@@ -55,5 +56,5 @@ class GraphicEngine {
     Map::Map* map;
     TileSet* tileSet;
     SpriteSet* spriteSet;
-    BITMAP* buffer;
+    BitmapPtr buffer;  // owned; empty when it could not be made
 };

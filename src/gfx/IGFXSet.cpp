@@ -32,7 +32,7 @@ int IGFXSet::copyBitmap(BITMAP* source) {
     int result = 0;
     if (createCopyTarget(source)) {
         // Every pixel, the mask colour included: the copy is the source as it is.
-        blit(source, bitmap, 0, 0, 0, 0, bitmap->w, bitmap->h);
+        blit(source, bitmap.get(), 0, 0, 0, 0, bitmap->w, bitmap->h);
     } else if (source) {
         result = -1;
     }

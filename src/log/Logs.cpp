@@ -26,11 +26,12 @@ int openLog(std::ofstream& log, const char* fileName) {
     return 0;
 }
 
-// A log that never opened is in its failed state, so the end line is simply lost.
+// A log that never opened is in its failed state, so the end line is lost; so is
+// one whose writes failed (a full disk), which close's flush then reports.
 int closeLog(std::ofstream& log) {
     log << "Entry END " << localTimeText();
     log.close();
-    return 0;
+    return log.fail() ? -1 : 0;
 }
 
 }  // namespace

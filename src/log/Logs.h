@@ -12,6 +12,7 @@ extern std::ofstream errorLog;  // "tavo_err.txt"
 int openGameLog();
 int openErrorLog();
 
-// Write "Entry END " with the local time, then close. Always 0.
+// Write "Entry END " with the local time, then close. 0, or -1 when the end line
+// did not reach the file: the log never opened, or a write failed.
 int closeGameLog();
 int closeErrorLog();

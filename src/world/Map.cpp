@@ -86,6 +86,7 @@ int Map::canMove(std::int32_t x, std::int32_t y, std::int32_t direction) const {
 }
 
 int Map::placeThing(Thing* thing, std::int32_t x, std::int32_t y) {
+    if (!thing) return NO_THING;
     if (isOutside(x, y)) return 2;
     if (isOccupied(x, y)) return 1;
     occupants[index(x, y)] = thing;

@@ -39,7 +39,9 @@ class Map {
     bool isOccupied(std::int32_t x, std::int32_t y) const;
     int canMove(std::int32_t x, std::int32_t y, std::int32_t direction) const;
 
-    // 0 placed, 1 cell taken, 2 outside. The map borrows `thing`.
+    static constexpr int NO_THING = -1;
+    // 0 placed, 1 cell taken, 2 outside, NO_THING when `thing` is null (nothing
+    // changes then). The map borrows `thing`.
     int placeThing(Thing* thing, std::int32_t x, std::int32_t y);
     // The removed occupant (now off the map), or null. The caller keeps ownership.
     Thing* removeThing(std::int32_t x, std::int32_t y);

@@ -1,5 +1,5 @@
 """The two logs across runs that do not end well: a run killed in the middle of its
-frame loop, and logs that cannot be opened at all.
+frame loop, a run asked to stop by a signal, and logs that cannot be opened at all.
 
 A killed run must leave every earlier run's lines as they were and the files still
 appendable: the next run's lines start on a line of their own. A log that cannot be
@@ -105,6 +105,43 @@ class KilledRunTest(LogRunTest):
         self.assert_log_run(error_log[len(killed_error):], ["hero @ (2,2)"], *third)
         self.assert_whole_known_lines(main_log, "tavo.log")
         self.assert_whole_known_lines(error_log, "tavo_err.txt")
+
+
+class StopSignalTest(LogRunTest):
+    """SIGTERM, SIGINT and SIGHUP end the run as Esc does, wherever it is: both logs
+    get their whole run with its END line, and the status is 128 + the signal."""
+
+    def stopped_run(self, signum, in_loop, hero_cell):
+        """One run stopped by `signum` in the key wait or the frame loop; checks both logs."""
+        with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
+            if in_loop:
+                self.start_and_pass_key_wait(game)
+                if hero_cell != (2, 2):
+                    self.walk_and_wait(game, "Right", "right", hero_cell)
+            else:
+                game.start()
+                game.wait_for(self.status_check(self.before_key()), 10,
+                              "the map's status line: the key wait")
+            game.signal(signum)
+            status = game.wait_exit(10)
+            # A negative status: the signal killed it instead.
+            self.assertEqual(status, 128 + signum, game.stderr_text())
+            self.assert_log_run(game.log("tavo.log"), DEFAULT_ECHO + [COUNTS_LINE],
+                                game.started_at, game.ended_at)
+            hero_line = f"hero @ ({hero_cell[0]},{hero_cell[1]})"
+            self.assert_log_run(game.log("tavo_err.txt"), [hero_line],
+                                game.started_at, game.ended_at)
+
+    def test_sigterm_during_the_key_wait_ends_the_run_cleanly(self):
+        self.stopped_run(signal.SIGTERM, in_loop=False, hero_cell=(2, 2))
+
+    def test_sigterm_in_the_frame_loop_ends_the_run_cleanly(self):
+        self.stopped_run(signal.SIGTERM, in_loop=True, hero_cell=(3, 2))
+
+    def test_sigint_and_sighup_end_the_run_cleanly(self):
+        for signum, in_loop in ((signal.SIGINT, False), (signal.SIGHUP, True)):
+            with self.subTest(signal=signal.Signals(signum).name):
+                self.stopped_run(signum, in_loop, hero_cell=(2, 2))
 
 
 class RunResult:

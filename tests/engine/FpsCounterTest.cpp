@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "engine/FpsCounter.h"
 #include "engine/Timers.h"
@@ -68,6 +69,24 @@ TEST_F(FpsCounterTest, NullTargetOnlyCounts) {
     fps.frameDone(nullptr);
     EXPECT_EQ(fps.seconds(), 1);
     EXPECT_EQ(fps.frames(), 1);
+}
+
+// The timer thread adds ticks while the frame loop takes them: every tick is
+// taken exactly once, none wiped by a reset that comes after a read.
+TEST(FpsTicks, TakingWhileTheTimerTicksLosesNoTick) {
+    constexpr std::int32_t TICKS = 2000000;
+    setFpsTick(0);
+    std::atomic<bool> done{false};
+    std::thread timer([&done] {
+        for (std::int32_t i = 0; i < TICKS; ++i) fpsTIMER();
+        done.store(true);
+    });
+    std::int64_t taken = 0;
+    while (!done.load()) taken += takeFpsTicks();
+    timer.join();
+    taken += takeFpsTicks();
+    EXPECT_EQ(taken, TICKS);
+    EXPECT_EQ(getFpsTick(), 0);
 }
 
 }  // namespace

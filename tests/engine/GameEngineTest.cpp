@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/StatusLine.h"
 #include "engine/GameEngine.h"
+#include "engine/StopRequest.h"
 #include "engine/Timers.h"
 #include "gfx/GraphicEngine.h"
 #include "gfx/SpriteSet.h"
@@ -76,8 +80,10 @@ class GameEngineTest : public ::testing::Test {
         dir = std::make_unique<tavotest::ScratchDir>();
         saveSheet("tilepal.pcx", 128, 64, 16, GROUND - 5);
         saveSheet("npc.pcx", 192, 16, 16, FRAME_BASE);
-        Tormaly = nullptr;
+        // Every engine clears Tormaly when it goes; one left set is a fault.
+        ASSERT_EQ(Tormaly, nullptr);
         engineCount = 0;
+        clearStopRequest();
         statusLine = 0;
         timerCalls.clear();
         timerResult = 0;
@@ -87,6 +93,7 @@ class GameEngineTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        clearStopRequest();
         closeGameLog();
         closeErrorLog();
         failNothrowArrayAt = -1;
@@ -197,6 +204,16 @@ TEST_F(GameEngineTest, SecondEngineIsBlockedFromTormaly) {
     EXPECT_EQ(log.find('\n', at), std::string::npos);
 }
 
+// Only the engine Tormaly names clears it: the blocked second one leaves it be.
+TEST_F(GameEngineTest, TormalyIsClearedWithTheEngineItNames) {
+    {
+        GameEngine first;
+        { GameEngine second; }
+        EXPECT_EQ(Tormaly, &first);
+    }
+    EXPECT_EQ(Tormaly, nullptr);
+}
+
 struct KeyCase {
     const char* name;
     int key;
@@ -264,6 +281,30 @@ TEST_F(GameEngineTest, EscStopsTheLoopQueuesNothingAndSaysSoInRed) {
     }
 }
 
+TEST_F(GameEngineTest, AStopRequestEndsTheLoopBeforeItsNextFrame) {
+    GameEngine engine;
+    tavotest::clearScreen();
+    requestStop(SIGTERM);
+    EXPECT_EQ(engine.run(), GameEngine::ENDED_BY_REQUEST);
+    EXPECT_FALSE(engine.isRunning());
+    // Not one frame: nothing was drawn.
+    EXPECT_EQ(tavotest::countPixels(screen, 0, 0, 640, 480, 0), 640 * 480);
+}
+
+// The request comes from another thread while the loop runs, as the stop
+// watcher's does; a loop that never looked would run until the test timed out.
+TEST_F(GameEngineTest, AStopRequestFromAnotherThreadEndsARunningLoop) {
+    GameEngine engine;
+    std::thread requester([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        requestStop(0);
+    });
+    const int ended = engine.run();
+    requester.join();
+    EXPECT_EQ(ended, GameEngine::ENDED_BY_REQUEST);
+    EXPECT_FALSE(engine.isRunning());
+}
+
 TEST_F(GameEngineTest, InactivePlayerSendsItsKeysToTheFixedTable) {
     GameEngine engine;
     engine.getPlayer(0)->setActive(0);
@@ -309,23 +350,31 @@ TEST_F(GameEngineTest, UnknownClassesAndIncompleteMovesAreDropped) {
     EXPECT_TRUE(engine.getQueue().isEmpty());
 }
 
-TEST_F(GameEngineTest, FullQueueRefusesPostsButStillLogsCharacters) {
+TEST_F(GameEngineTest, FullQueueRefusesPostsAndACharacterIsLoggedAsRefused) {
     GameEngine engine;
     Message m = {MSG_XCHAR, 1, nullptr, nullptr};
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(engine.postMessage(m), 0);
+    for (int i = 0; i < 63; ++i) ASSERT_EQ(engine.postMessage(m), 0);
+    std::string before = gameLogText();
+    engine.handleKey(keyValue(KEY_SPACE, ' '));  // takes the last slot
+    EXPECT_EQ(gameLogText().substr(before.size()), "XCHAR message queued\n");
     EXPECT_EQ(engine.postMessage(m), -2);
     EXPECT_EQ(postEngineMessage(MSG_XCHAR, 2, nullptr, nullptr), -2);
-    std::string before = gameLogText();
+    before = gameLogText();
     engine.handleKey(keyValue(KEY_SPACE, ' '));
-    EXPECT_EQ(gameLogText().substr(before.size()), "XCHAR message queued\n");
+    EXPECT_EQ(gameLogText().substr(before.size()), "XCHAR message refused: queue full\n");
     EXPECT_EQ(engine.getQueue().getCount(), 64);
 }
 
 TEST_F(GameEngineTest, PostEngineMessageNeedsAnEngine) {
     EXPECT_EQ(postEngineMessage(MSG_XCHAR, 1, nullptr, nullptr), -1);
-    GameEngine engine;
-    EXPECT_EQ(postEngineMessage(MSG_XCHAR, 7, nullptr, nullptr), 0);
-    EXPECT_EQ(engine.getQueue().pop().param, 7);
+    {
+        GameEngine engine;
+        EXPECT_EQ(postEngineMessage(MSG_XCHAR, 7, nullptr, nullptr), 0);
+        EXPECT_EQ(engine.getQueue().pop().param, 7);
+    }
+    // The engine is gone: a late post finds no engine rather than freed memory.
+    EXPECT_EQ(Tormaly, nullptr);
+    EXPECT_EQ(postEngineMessage(MSG_XCHAR, 8, nullptr, nullptr), -1);
 }
 
 TEST_F(GameEngineTest, FrameShowsTheWorldAtTwiceItsSize) {

@@ -164,7 +164,7 @@ TEST_F(GFXSetTest, CopyOfNullSourceReleasesTheHeldBitmap) {
 // is magenta, so what each copy does with it shows.
 TEST_F(GFXSetTest, PlainCopyTurnsMaskColourToZeroWhileGridCopyKeepsIt) {
     gfxtest::ColourDepth depth(32);
-    BitmapPtr source(create_bitmap(2, 1));
+    BitmapPtr source = newBitmap(2, 1);
     ASSERT_TRUE(source);
     const int mask = bitmap_mask_color(source.get());
     const int other = 0x123456;

@@ -466,17 +466,24 @@ TEST(GraphicEngineWithoutBuffer, LogsTheFailureAndRendersAndShowsNothing) {
     EXPECT_EQ(tavotest::countPixels(tavotest::testScreen(), 0, 0, 640, 480, 9), 640 * 480);
 }
 
-TEST(GraphicEngineWithoutScreen, ShowOnScreenDoesNothing) {
+// Without a screen (no graphics mode) the show is skipped: a blit to the null
+// screen would crash here. Once there is a screen the same engine shows its
+// buffer, so the skip came from the missing screen alone, and the buffer it
+// kept meanwhile is the one shown.
+TEST(GraphicEngineWithoutScreen, ShowOnScreenWaitsForAScreen) {
     tavotest::useHeadlessAllegro();
     GraphicEngine engine;
-    clear_to_color(tavotest::testScreen(), 9);
+    clear_to_color(engine.getBuffer(), 7);
     BITMAP* saved = screen;
     screen = nullptr;
-
     engine.showOnScreen();
-
     screen = saved;
-    EXPECT_EQ(tavotest::countPixels(tavotest::testScreen(), 0, 0, 640, 480, 9), 640 * 480);
+    EXPECT_EQ(tavotest::countPixels(engine.getBuffer(), 0, 0, 320, 224, 7), 320 * 224);
+
+    clear_to_color(tavotest::testScreen(), 9);
+    engine.showOnScreen();
+    EXPECT_EQ(tavotest::countPixels(tavotest::testScreen(), 0, 32, 640, 448, 7), 640 * 448);
+    EXPECT_EQ(tavotest::countPixels(tavotest::testScreen(), 0, 0, 640, 32, 9), 640 * 32);
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(GridSetTest, GridSetsBuiltFromFilesPrintTheLoadLine) {
 
 TEST_F(GridSetTest, GridSetsBuiltFromBitmapsCopyThroughTheMask) {
     gfxtest::ColourDepth depth(32);
-    BitmapPtr source(create_bitmap(2, 1));
+    BitmapPtr source = newBitmap(2, 1);
     ASSERT_TRUE(source);
     putpixel(source.get(), 0, 0, bitmap_mask_color(source.get()));
     putpixel(source.get(), 1, 0, 0x123456);

@@ -76,9 +76,10 @@ TEST(LiveFrameLoopTest, TimerThreadDrivesTheFpsTextAndAStepToItsEndBesideTheLoop
     EXPECT_EQ(hero->getOffset(), (Point{0, 0}));
     EXPECT_EQ(hero->getFrame(), 4);
 
-    // Esc ends the loop within its frame, with the timers still running.
+    // Esc ends the loop within its frame, with the timers still running; it is
+    // Esc that ended it, not a stop request.
     simulate_keypress(KEY_ESC << 8 | 27);
-    EXPECT_EQ(engine.run(), 0);
+    EXPECT_EQ(engine.run(), GameEngine::ENDED_BY_ESC);
     EXPECT_FALSE(engine.isRunning());
 }
 

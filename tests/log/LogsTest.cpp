@@ -130,7 +130,7 @@ TEST(Logs, UnopenableMainLogReportsOnStandardErrorAndErrorLogStillWorks) {
 
     gameLog << "lost" << std::endl;  // goes nowhere, and must not throw or crash
     errorLog << "kept" << std::endl;
-    EXPECT_EQ(closeGameLog(), 0);
+    EXPECT_EQ(closeGameLog(), -1);  // its end line is lost too
     EXPECT_EQ(closeErrorLog(), 0);
 
     const auto lines = linesOf(dir.read("tavo_err.txt"));
@@ -147,7 +147,19 @@ TEST(Logs, UnopenableErrorLogReportsItsOwnName) {
     const std::string stderrText = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, -1);
     EXPECT_EQ(stderrText, "tavo_err.txt file could not be opened\n");
-    EXPECT_EQ(closeErrorLog(), 0);
+    EXPECT_EQ(closeErrorLog(), -1);
+}
+
+// A log that opens but cannot be written (a full disk): the start line waits in
+// the buffer, so it is the close, with the end line, that finds out.
+TEST(Logs, CloseReportsAnEndLineThatDidNotReachTheFile) {
+    ScratchDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() + "/tavo.log");
+    ASSERT_EQ(openGameLog(), 0);
+    EXPECT_EQ(closeGameLog(), -1);
+    std::filesystem::remove(dir.path() + "/tavo.log");
+    ASSERT_EQ(openGameLog(), 0);  // the failure does not outlive the run
+    EXPECT_EQ(closeGameLog(), 0);
 }
 
 // A stream left failed by an unopenable file must open normally next run.

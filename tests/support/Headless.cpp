@@ -60,7 +60,7 @@ void clearScreen() { clear_to_color(testScreen(), 0); }
 
 BitmapPtr makeBitmap(int w, int h, int colour) {
     useHeadlessAllegro();
-    BitmapPtr bmp(create_bitmap(w, h));
+    BitmapPtr bmp = newBitmap(w, h);
     if (bmp) clear_to_color(bmp.get(), colour);
     return bmp;
 }

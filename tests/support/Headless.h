@@ -2,8 +2,9 @@
 // Test helpers: the library without a display, memory bitmaps, scratch folders.
 #include <allegro.h>
 
-#include <memory>
 #include <string>
+
+#include "gfx/BitmapPtr.h"
 
 namespace tavotest {
 
@@ -16,12 +17,8 @@ void useHeadlessAllegro();
 BITMAP* testScreen();
 void clearScreen();
 
-struct BitmapDeleter {
-    void operator()(BITMAP* b) const {
-        if (b) destroy_bitmap(b);
-    }
-};
-using BitmapPtr = std::unique_ptr<BITMAP, BitmapDeleter>;
+// The game's own bitmap owner (gfx/BitmapPtr.h), under the name the tests use.
+using BitmapPtr = ::BitmapPtr;
 
 // A w x h 8-bit memory bitmap filled with `colour`.
 BitmapPtr makeBitmap(int w, int h, int colour = 0);

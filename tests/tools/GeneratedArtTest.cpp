@@ -42,7 +42,7 @@ class GeneratedArt : public ::testing::Test {
 
     static LoadedPicture load(const std::string& name) {
         LoadedPicture picture;
-        picture.bitmap.reset(load_bitmap(("run/" + name).c_str(), picture.palette));
+        picture.bitmap = loadBitmap(("run/" + name).c_str(), picture.palette);
         return picture;
     }
 

@@ -167,6 +167,17 @@ TEST_F(MapTest, PlaceThingOutsideGivesTwo) {
     EXPECT_EQ(t.isOffMap(), 1);
 }
 
+// Before the refusal the map wrote the null into the cell, set the occupied bit
+// and then called through the null pointer.
+TEST_F(MapTest, PlaceThingWithNoThingIsRefusedAndChangesNothing) {
+    MapGrid m(4, 4, DEFAULT_TILE);
+    EXPECT_EQ(m.placeThing(nullptr, 1, 2), MapGrid::NO_THING);
+    EXPECT_EQ(m.placeThing(nullptr, 9, 9), MapGrid::NO_THING);
+    EXPECT_EQ(m.tileAt(1, 2).state & TILE_OCCUPIED, 0);
+    Thing t(0, 0);
+    EXPECT_EQ(m.placeThing(&t, 1, 2), 0);  // the cell is still free
+}
+
 TEST_F(MapTest, StaleOccupiedBitWithEmptySlotDoesNotCountAsTaken) {
     MapGrid m(3, 3, tileWith(5, 0, TILE_OCCUPIED));
     EXPECT_FALSE(m.isOccupied(1, 1));

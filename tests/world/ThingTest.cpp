@@ -8,7 +8,6 @@ namespace {
 using tavotest::countPixels;
 using tavotest::makeBitmap;
 
-constexpr int BLACK = 0;
 constexpr int WHITE = 2;
 constexpr int GREEN = 5;
 
@@ -132,12 +131,15 @@ TEST_F(ThingDraw, SpriteSetFormDrawsTheSameDisc) {
     }
 }
 
-TEST_F(ThingDraw, NullDestinationDrawsNothing) {
+// Both forms return at once: the disc drawn into a null bitmap would crash here.
+// Afterwards the same Thing still draws its disc, so the null draw left it whole.
+TEST_F(ThingDraw, NullDestinationIsSkipped) {
     Thing t(0, 0);
-    tavotest::clearScreen();
     EXPECT_EQ(t.draw(nullptr, 0, 0), 0);
     EXPECT_EQ(t.draw(nullptr, nullptr, 0, 0), 0);
-    EXPECT_EQ(countPixels(tavotest::testScreen(), 0, 0, 640, 480, BLACK), 640 * 480);
+    auto canvas = makeBitmap(48, 40, WHITE);
+    EXPECT_EQ(t.draw(canvas.get(), 20, 12), 0);
+    expectDiscInCell(canvas.get(), 20, 12);
 }
 
 }  // namespace

@@ -4,14 +4,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <memory>
+
+#include "gfx/BitmapPtr.h"
 
 namespace artc {
 namespace {
-
-struct BitmapDeleter {
-    void operator()(BITMAP* bitmap) const { destroy_bitmap(bitmap); }
-};
 
 std::string extensionOf(const std::string& path) {
     std::size_t dot = path.rfind('.');
@@ -47,8 +44,7 @@ std::string PictureWriter::write(const Picture& picture, const std::string& path
     if (!started) return "the graphics library did not start";
     std::string extension = extensionOf(path);
     if (extension != "pcx" && extension != "bmp") return path + ": only .pcx and .bmp are written";
-    std::unique_ptr<BITMAP, BitmapDeleter> bitmap(
-        create_bitmap_ex(8, picture.width(), picture.height()));
+    BitmapPtr bitmap = newBitmap(8, picture.width(), picture.height());
     if (!bitmap)
         return path + ": cannot create a " + std::to_string(picture.width()) + "x" +
                std::to_string(picture.height()) + " bitmap";
