@@ -8,6 +8,7 @@ PACKAGES=(
     liballegro4-dev libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick x11-utils python3
     clang libclang-rt-14-dev valgrind
+    libpugixml-dev zlib1g-dev tiled
 )
 
 missing=()
