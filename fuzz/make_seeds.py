@@ -6,8 +6,11 @@ valid files of each kind the targets read, and the edge cases the readers must
 get right, so that the fuzzer starts from inputs that reach deep into them.
 Run it again after changing it; the files are committed.
 """
+import base64
+import gzip
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 CORPUS = Path(__file__).resolve().parent / "corpus"
@@ -154,6 +157,45 @@ def model_seeds():
     yield "world_blocked_tiles", bytes([5, 3, 3, 5, 0, 15, 1, 1, 9, 9, 9, 9, 1, 1, 3, 0, 1, 3, 2])
 
 
+# --- TMX maps (the map text, then a NUL and the text of t.tsx when there is one)
+
+TSX = ('<?xml version="1.0"?>\n<tileset name="t" tilewidth="16" tileheight="16" tilecount="8" '
+       'columns="4">\n <image source="img/t.png" trans="#ff00ff" width="64" height="32"/>\n'
+       ' <tile id="5" type="water"><animation><frame tileid="5" duration="200"/>'
+       '<frame tileid="6" duration="200"/></animation></tile>\n'
+       ' <tile id="2"><properties><property name="blocked" type="bool" value="true"/>'
+       '<property name="sound" type="file" value="../s.wav"/></properties></tile>\n</tileset>\n')
+EMBEDDED = ('<tileset firstgid="9" name="e" tilewidth="16" tileheight="16" margin="1" spacing="2">'
+            '<image source="e.png" width="36" height="36"/></tileset>\n')
+CELLS = [1, 2, 0x80000003, 0x40000004, 0x20000005, 9, 0, 12, 8, 0xA0000001, 6, 7]
+
+
+def tmx_map(data_attributes, data, extra=""):
+    return ('<?xml version="1.0"?>\n<map orientation="orthogonal" infinite="0" width="4" '
+            'height="3" tilewidth="16" tileheight="16">\n<properties><property name="palette" '
+            'value="p.pcx"/></properties>\n<tileset firstgid="1" source="t.tsx"/>\n' + EMBEDDED +
+            '<layer name="g" width="4" height="3"><data ' + data_attributes + '>' + data +
+            '</data></layer>\n' + extra + '</map>\n')
+
+
+def tmx_seeds():
+    raw = struct.pack("<12I", *CELLS)
+    b64 = lambda b: base64.b64encode(b).decode()
+    objects = ('<group visible="0"><objectgroup name="o"><object id="1" name="hero" x="8" y="8">'
+               '<point/></object><object id="2" gid="2147483649" x="0" y="16"/><object id="3">'
+               '<polygon points="0,0 4,4 -2,5.5"/></object></objectgroup></group>\n')
+    yield "csv", tmx_map('encoding="csv"', "\n" + ",".join(map(str, CELLS)) + "\n") + "\0" + TSX
+    yield "base64", tmx_map('encoding="base64"', "\n  " + b64(raw) + "\n") + "\0" + TSX
+    yield "zlib", tmx_map('encoding="base64" compression="zlib"', b64(zlib.compress(raw)),
+                          objects) + "\0" + TSX
+    yield "gzip", tmx_map('encoding="base64" compression="gzip"',
+                          b64(gzip.compress(raw, mtime=0))) + "\0" + TSX
+    tiles = "".join('<tile gid="%d"/>' % c for c in CELLS)
+    yield "tile_elements", tmx_map("", tiles) + "\0" + TSX
+    yield "no_tsx", tmx_map('encoding="csv"', ",".join(["9"] * 12)).replace(
+        '<tileset firstgid="1" source="t.tsx"/>\n', "")
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -163,6 +205,8 @@ def main():
         write("fuzz_picture", name, data)
     for name, data in model_seeds():
         write("fuzz_model", name, data)
+    for name, text in tmx_seeds():
+        write("fuzz_tmx", name, text)
     return 0
 
 

@@ -8,7 +8,7 @@ PACKAGES=(
     liballegro4-dev libgtest-dev libbenchmark-dev
     xvfb xdotool imagemagick x11-utils python3
     clang libclang-rt-14-dev valgrind
-    tiled
+    libpugixml-dev zlib1g-dev libloadpng4-dev tiled
 )
 
 missing=()

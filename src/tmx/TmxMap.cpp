@@ -5,19 +5,19 @@
 namespace tmx {
 
 const TileInfo* Tileset::findTile(std::uint32_t localId) const {
-    const auto at = std::lower_bound(tiles.begin(), tiles.end(), localId,
-                                     [](const TileInfo& t, std::uint32_t id) { return t.id < id; });
-    return at != tiles.end() && at->id == localId ? &*at : nullptr;
+    const auto it =
+        std::lower_bound(tiles.begin(), tiles.end(), localId,
+                         [](const TileInfo& tile, std::uint32_t id) { return tile.id < id; });
+    return it != tiles.end() && it->id == localId ? &*it : nullptr;
 }
 
 const Tileset* Map::tilesetFor(std::uint32_t gid) const {
     if (gid == 0) return nullptr;
-    const Tileset* found = nullptr;
-    for (const Tileset& tileset : tilesets) {
-        if (tileset.firstGid > gid) break;
-        found = &tileset;
-    }
-    return found;
+    // The first tileset whose firstGid is above gid; the one before it owns gid.
+    const auto above =
+        std::upper_bound(tilesets.begin(), tilesets.end(), gid,
+                         [](std::uint32_t id, const Tileset& t) { return id < t.firstGid; });
+    return above == tilesets.begin() ? nullptr : &*(above - 1);
 }
 
 }  // namespace tmx

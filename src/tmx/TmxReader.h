@@ -26,6 +26,8 @@ class TmxReader {
     // The largest map this engine plays: each side, and all tile layers' cells together.
     static constexpr std::int32_t MAX_SIDE = 4096;
     static constexpr std::int64_t MAX_TOTAL_CELLS = std::int64_t{1} << 25;
+    // The disk loader refuses larger files: a map at MAX_TOTAL_CELLS in CSV stays below.
+    static constexpr std::int64_t MAX_FILE_BYTES = std::int64_t{512} << 20;
 
     // Gives the whole contents of the file at `path`; false when it cannot be read.
     using FileLoader = std::function<bool(const std::string& path, std::string& contents)>;

@@ -1,0 +1,98 @@
+// The map reader on arbitrary bytes. The input is a map file, then optionally a NUL
+// and a tileset file: the map is read as "maps/m.tmx", and the tileset is served
+// for any .tsx the map names, so the fuzzer reaches external tilesets too. A read
+// either refuses with a message naming one of the files, or gives a map whose every
+// promise holds: sizes within bounds, every cell's GID in a tileset, tiles sorted.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "support/Check.h"
+#include "tmx/TmxReader.h"
+
+namespace {
+
+const char* const MAP_PATH = "maps/m.tmx";
+
+void checkTileset(const tmx::Map& map, const tmx::Tileset& t) {
+    FUZZ_CHECK(t.tileWidth == map.tileWidth && t.tileHeight == map.tileHeight);
+    FUZZ_CHECK(t.firstGid >= 1 && t.tileCount >= 0 && t.columns >= 1);
+    FUZZ_CHECK(!t.image.source.empty());
+    for (std::size_t i = 0; i < t.tiles.size(); ++i) {
+        const tmx::TileInfo& tile = t.tiles[i];
+        FUZZ_CHECK(tile.id < static_cast<std::uint32_t>(t.tileCount));
+        FUZZ_CHECK(i == 0 || t.tiles[i - 1].id < tile.id);
+        FUZZ_CHECK(t.findTile(tile.id) == &tile);
+        for (const tmx::AnimationFrame& f : tile.animation)
+            FUZZ_CHECK(f.tileId < static_cast<std::uint32_t>(t.tileCount) && f.durationMs >= 1);
+    }
+}
+
+void checkGid(const tmx::Map& map, std::uint32_t gid) {
+    const std::uint32_t id = gid & tmx::GID_MASK;
+    if (id == 0) return;
+    const tmx::Tileset* t = map.tilesetFor(id);
+    FUZZ_CHECK(t != nullptr);
+    FUZZ_CHECK(id >= t->firstGid && id - t->firstGid < static_cast<std::uint32_t>(t->tileCount));
+}
+
+void checkMap(const tmx::Map& map) {
+    FUZZ_CHECK(map.width >= 1 && map.width <= tmx::TmxReader::MAX_SIDE);
+    FUZZ_CHECK(map.height >= 1 && map.height <= tmx::TmxReader::MAX_SIDE);
+    FUZZ_CHECK(map.tileWidth >= 8 && map.tileWidth <= 64);
+    FUZZ_CHECK(map.tileHeight >= 8 && map.tileHeight <= 64);
+    for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
+        FUZZ_CHECK(i == 0 || map.tilesets[i - 1].firstGid < map.tilesets[i].firstGid);
+        checkTileset(map, map.tilesets[i]);
+    }
+    std::int64_t cells = 0;
+    for (const tmx::Layer& layer : map.layers) {
+        if (layer.kind == tmx::Layer::Kind::Objects) {
+            FUZZ_CHECK(layer.tiles.gids.empty());
+            for (const tmx::Object& o : layer.objects.objects) checkGid(map, o.gid);
+            continue;
+        }
+        FUZZ_CHECK(layer.objects.objects.empty());
+        FUZZ_CHECK(layer.tiles.gids.size() ==
+                   static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height));
+        cells += static_cast<std::int64_t>(layer.tiles.gids.size());
+        for (std::uint32_t gid : layer.tiles.gids) checkGid(map, gid);
+    }
+    FUZZ_CHECK(cells <= tmx::TmxReader::MAX_TOTAL_CELLS);
+    FUZZ_CHECK(!map.files.empty() && map.files[0] == MAP_PATH);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t nul = input.find('\0');
+    const std::string mapText = input.substr(0, nul);
+    const bool hasTileset = nul != std::string::npos;
+    const std::string tilesetText = hasTileset ? input.substr(nul + 1) : std::string();
+
+    const tmx::TmxReader reader([&](const std::string& path, std::string& contents) {
+        const bool isTsx = path.size() >= 4 && path.compare(path.size() - 4, 4, ".tsx") == 0;
+        if (path == MAP_PATH) {
+            contents = mapText;
+        } else if (isTsx && hasTileset) {
+            contents = tilesetText;
+        } else {
+            return false;
+        }
+        return true;
+    });
+    tmx::Map map;
+    tmx::ReadError error;
+    if (reader.read(MAP_PATH, map, error)) {
+        checkMap(map);
+    } else {
+        FUZZ_CHECK(!error.what.empty() && error.line >= 0);
+        FUZZ_CHECK(error.file == MAP_PATH || error.file.find(".tsx") != std::string::npos);
+        const std::string message = error.message();
+        FUZZ_CHECK(message.compare(0, error.file.size(), error.file) == 0);
+    }
+    return 0;
+}

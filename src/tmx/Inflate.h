@@ -1,0 +1,22 @@
+#pragma once
+// Inflates the compressed bytes of a layer into a buffer of exactly the size the
+// layer needs. It never writes past that size, so a small payload that claims to
+// unpack into gigabytes costs nothing: it is refused when the buffer is full and
+// the stream still has more to give.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tmx {
+
+class Inflate {
+  public:
+    enum class Format { Zlib, Gzip };
+
+    // Fills `out` with exactly `size` inflated bytes of `in`; false with `why` set
+    // when the stream is broken, ends before `size` bytes or holds more than that.
+    static bool exactly(Format format, const std::vector<std::uint8_t>& in, std::size_t size,
+                        std::vector<std::uint8_t>& out, std::string& why);
+};
+
+}  // namespace tmx

@@ -1,0 +1,60 @@
+#include "tmx/ObjectReader.h"
+
+#include <string_view>
+
+#include "tmx/Attributes.h"
+#include "tmx/Numbers.h"
+#include "tmx/PropertyReader.h"
+
+namespace tmx {
+
+ObjectLayer ObjectReader::read(const XmlFile& file, pugi::xml_node group) {
+    ObjectLayer layer;
+    for (pugi::xml_node element : group.children("object"))
+        layer.objects.push_back(readOne(file, element));
+    return layer;
+}
+
+Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
+    const Attributes a(file, element);
+    Object o;
+    o.id = static_cast<std::int32_t>(a.integer("id", 0, 0, INT32_MAX));
+    o.name = a.text("name");
+    o.type = a.has("class") ? a.text("class") : a.text("type");
+    o.x = a.real("x", 0);
+    o.y = a.real("y", 0);
+    o.width = a.real("width", 0);
+    o.height = a.real("height", 0);
+    o.gid = static_cast<std::uint32_t>(a.integer("gid", 0, 0, UINT32_MAX));
+    o.visible = a.flag("visible", true);
+    o.isPoint = !element.child("point").empty();
+    o.isEllipse = !element.child("ellipse").empty();
+    if (pugi::xml_node shape = element.child("polyline")) o.polyline = readPoints(file, shape);
+    if (pugi::xml_node shape = element.child("polygon")) o.polyline = readPoints(file, shape);
+    o.properties = PropertyReader::read(file, element);
+    return o;
+}
+
+std::vector<Object::Vertex> ObjectReader::readPoints(const XmlFile& file, pugi::xml_node shape) {
+    std::vector<Object::Vertex> points;
+    const std::string_view text = shape.attribute("points").value();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view pair = text.substr(start, end - start);
+        start = end + 1;
+        if (pair.empty()) continue;
+        const std::size_t comma = pair.find(',');
+        Object::Vertex v{0, 0};
+        if (comma == std::string_view::npos || !Numbers::parseReal(pair.substr(0, comma), v.x) ||
+            !Numbers::parseReal(pair.substr(comma + 1), v.y)) {
+            file.fail(shape, std::string("<") + shape.name() + "> point \"" + std::string(pair) +
+                                 "\" is not a pair of numbers like 4,-2.5");
+        }
+        points.push_back(v);
+    }
+    return points;
+}
+
+}  // namespace tmx

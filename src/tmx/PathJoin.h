@@ -1,0 +1,21 @@
+#pragma once
+// Paths inside a map file are relative to the file that names them (a TSX to the
+// map, a tileset picture to its TSX). These turn them into paths relative to the
+// working directory, or absolute, joined and tidied by text alone: the disk is not
+// asked, so a path that does not exist yet still resolves.
+#include <string>
+
+namespace tmx {
+
+class PathJoin {
+  public:
+    // The folder of `file` with its trailing '/', or "" for a bare file name.
+    static std::string folderOf(const std::string& file);
+    // `path` as seen from `folder`; an absolute `path` stays as it is. Tidied.
+    static std::string resolve(const std::string& folder, const std::string& path);
+    // Drops "." parts and folds "a/../" away where the text allows; leading ".."
+    // of a relative path stay, ".." at the root of an absolute one goes.
+    static std::string normalise(const std::string& path);
+};
+
+}  // namespace tmx

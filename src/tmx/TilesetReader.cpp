@@ -1,0 +1,155 @@
+#include "tmx/TilesetReader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "tmx/Attributes.h"
+#include "tmx/PathJoin.h"
+#include "tmx/PropertyReader.h"
+
+namespace tmx {
+
+namespace {
+
+std::string quoted(const std::string& name) { return "tileset '" + name + "'"; }
+
+// "#ff00ff" or "ff00ff" as Tiled writes `trans`.
+bool parseHexColour(std::string text, std::uint32_t& rgb) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6) return false;
+    rgb = 0;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        const int digit = std::isdigit(static_cast<unsigned char>(c))
+                              ? c - '0'
+                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return true;
+}
+
+// How many tiles of `tile` pixels, `spacing` apart, fit between the margins of `side`.
+std::int64_t tilesAcross(std::int64_t side, std::int64_t tile, std::int64_t spacing,
+                         std::int64_t margin) {
+    const std::int64_t usable = side - 2 * margin + spacing;
+    return usable <= 0 ? 0 : usable / (tile + spacing);
+}
+
+}  // namespace
+
+Tileset TilesetReader::read(const XmlFile& file, pugi::xml_node element) {
+    const Attributes a(file, element);
+    Tileset t;
+    t.name = a.text("name");
+    t.tileWidth = static_cast<std::int32_t>(a.required("tilewidth", 1, MAX_PIXELS));
+    t.tileHeight = static_cast<std::int32_t>(a.required("tileheight", 1, MAX_PIXELS));
+    t.spacing = static_cast<std::int32_t>(a.integer("spacing", 0, 0, MAX_PIXELS));
+    t.margin = static_cast<std::int32_t>(a.integer("margin", 0, 0, MAX_PIXELS));
+    t.image = readImage(file, element, t.name);
+    fillGrid(file, element, t);
+    t.properties = PropertyReader::read(file, element);
+    for (pugi::xml_node tile : element.children("tile")) {
+        TileInfo info = readTile(file, tile, t);
+        if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty())
+            t.tiles.push_back(std::move(info));
+    }
+    sortTiles(file, element, t);
+    return t;
+}
+
+Image TilesetReader::readImage(const XmlFile& file, pugi::xml_node tileset,
+                               const std::string& name) {
+    const pugi::xml_node element = tileset.child("image");
+    if (!element) {
+        file.fail(tileset, quoted(name) +
+                               " has no <image>: image-collection tilesets (one picture per "
+                               "tile) are not supported; use one picture for the whole tileset");
+    }
+    const Attributes a(file, element);
+    Image image;
+    const std::string source = a.text("source");
+    if (source.empty()) a.fail(quoted(name) + ": <image> has no source");
+    image.source = PathJoin::resolve(file.folder(), source);
+    image.width = static_cast<std::int32_t>(a.integer("width", 0, 0, MAX_PIXELS));
+    image.height = static_cast<std::int32_t>(a.integer("height", 0, 0, MAX_PIXELS));
+    if (a.has("trans")) {
+        if (!parseHexColour(a.text("trans"), image.trans))
+            a.fail("<image> attribute trans=\"" + a.text("trans") +
+                   "\" is not a colour like ff00ff or #ff00ff");
+        image.hasTrans = true;
+    }
+    return image;
+}
+
+// Columns and tile count, from the attributes or else from the picture's size.
+void TilesetReader::fillGrid(const XmlFile& file, pugi::xml_node element, Tileset& t) {
+    const Attributes a(file, element);
+    std::int64_t columns = a.integer("columns", 0, 0, MAX_PIXELS);
+    if (columns == 0) {
+        if (t.image.width == 0)
+            a.fail(quoted(t.name) + " gives neither columns nor the width of its image");
+        columns = tilesAcross(t.image.width, t.tileWidth, t.spacing, t.margin);
+        if (columns == 0)
+            a.fail(quoted(t.name) + ": its image is narrower than one tile with its margins");
+    }
+    std::int64_t count = 0;
+    if (a.has("tilecount")) {
+        count = a.integer("tilecount", 0, 0, GID_MASK);
+    } else {
+        if (t.image.height == 0)
+            a.fail(quoted(t.name) + " gives neither tilecount nor the height of its image");
+        count = columns * tilesAcross(t.image.height, t.tileHeight, t.spacing, t.margin);
+        if (count > GID_MASK) a.fail(quoted(t.name) + " has more tiles than GIDs can number");
+    }
+    t.columns = static_cast<std::int32_t>(columns);
+    t.tileCount = static_cast<std::int32_t>(count);
+}
+
+TileInfo TilesetReader::readTile(const XmlFile& file, pugi::xml_node element, const Tileset& t) {
+    const Attributes a(file, element);
+    TileInfo info;
+    const std::int64_t id = a.required("id", 0, GID_MASK);
+    if (id >= t.tileCount) {
+        a.fail(quoted(t.name) + ": <tile id=\"" + std::to_string(id) + "\"> is beyond its " +
+               std::to_string(t.tileCount) + " tiles");
+    }
+    info.id = static_cast<std::uint32_t>(id);
+    info.type = a.has("class") ? a.text("class") : a.text("type");
+    info.properties = PropertyReader::read(file, element);
+    info.animation = readAnimation(file, element, t);
+    return info;
+}
+
+std::vector<AnimationFrame> TilesetReader::readAnimation(const XmlFile& file, pugi::xml_node tile,
+                                                         const Tileset& t) {
+    std::vector<AnimationFrame> frames;
+    for (pugi::xml_node element : tile.child("animation").children("frame")) {
+        const Attributes a(file, element);
+        const std::int64_t id = a.required("tileid", 0, GID_MASK);
+        if (id >= t.tileCount) {
+            a.fail(quoted(t.name) + ": an animation frame shows tile " + std::to_string(id) +
+                   ", beyond its " + std::to_string(t.tileCount) + " tiles");
+        }
+        // A frame of no time would never be shown and would stall the clock.
+        const std::int64_t duration = a.required("duration", 0, 0xFFFFFFFF);
+        if (duration == 0)
+            a.fail(quoted(t.name) + ": an animation frame lasts 0 ms; give it at least 1 ms");
+        frames.push_back(
+            AnimationFrame{static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(duration)});
+    }
+    return frames;
+}
+
+void TilesetReader::sortTiles(const XmlFile& file, pugi::xml_node element, Tileset& t) {
+    const auto byId = [](const TileInfo& x, const TileInfo& y) { return x.id < y.id; };
+    std::stable_sort(t.tiles.begin(), t.tiles.end(), byId);
+    const auto twin =
+        std::adjacent_find(t.tiles.begin(), t.tiles.end(),
+                           [](const TileInfo& x, const TileInfo& y) { return x.id == y.id; });
+    if (twin != t.tiles.end()) {
+        file.fail(element,
+                  quoted(t.name) + " describes tile " + std::to_string(twin->id) + " twice");
+    }
+}
+
+}  // namespace tmx

@@ -1,0 +1,348 @@
+// Every map the reader refuses, with the exact text the player and the log see.
+#include <gtest/gtest.h>
+
+#include "TmxFixtures.h"
+
+namespace {
+
+using namespace tmxtest;
+
+struct Refusal {
+    const char* name;
+    std::map<std::string, std::string> files;  // path -> contents; "m.tmx" is read
+    std::string message;
+};
+
+const std::string CSV_LAYER = csvLayerLine("g", "1,2,3,4,5,6");
+const std::string BYTES = gidBytes({1, 2, 3, 4, 5, 6});
+
+std::string withMapAttributes(const std::string& attributes) {
+    return mapXml(TILESET_LINE + CSV_LAYER, attributes);
+}
+
+std::string tilesetLine(const std::string& attributes, const std::string& inside) {
+    return "<tileset firstgid=\"1\" name=\"t\" " + attributes + ">" + inside + "</tileset>\n";
+}
+
+const std::string IMAGE = "<image source=\"t.png\" width=\"64\" height=\"32\"/>";
+const std::string GRID = "tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"";
+
+std::string withTileset(const std::string& line) { return mapXml(line + CSV_LAYER); }
+
+std::string withLayer(const std::string& line) { return mapXml(TILESET_LINE + line); }
+
+std::string bigMap(int layers) {
+    std::string body;
+    for (int i = 0; i < layers; ++i) body += "<layer name=\"l\"><data encoding=\"csv\"/></layer>\n";
+    return mapXml(body,
+                  "orientation=\"orthogonal\" width=\"4096\" height=\"4096\" tilewidth=\"16\" "
+                  "tileheight=\"16\"");
+}
+
+std::string nestedGroups(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<group>\n";
+        close += "</group>\n";
+    }
+    return mapXml(TILESET_LINE + open + close);
+}
+
+std::vector<Refusal> refusals() {
+    return {
+        // The files themselves.
+        {"missing_map", {}, "m.tmx: cannot read the file"},
+        {"xml_error",
+         {{"m.tmx", "<?xml version=\"1.0\"?>\n<map width=\"3\">\n<layer>\n</map>\n"}},
+         "m.tmx:4: XML error: Start-end tags mismatch"},
+        {"empty_file", {{"m.tmx", ""}}, "m.tmx:1: XML error: No document element found"},
+        {"root_is_not_a_map",
+         {{"m.tmx", "<tileset/>"}},
+         "m.tmx:1: expected a <map> element, found <tileset>"},
+        {"missing_tsx",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"gone.tsx\"/>\n" + CSV_LAYER)}},
+         "m.tmx:3: cannot read the tileset file 'gone.tsx'"},
+        {"tsx_xml_error",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"sets/t.tsx\"/>\n" + CSV_LAYER)},
+          {"sets/t.tsx", "<tileset name=\"t\">\n<image source=\"t.png\">\n</tileset>"}},
+         "sets/t.tsx:3: XML error: Start-end tags mismatch"},
+        {"tsx_root_is_not_a_tileset",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" + CSV_LAYER)},
+          {"t.tsx", "<map/>"}},
+         "t.tsx:1: expected a <tileset> element, found <map>"},
+
+        // The map's kind and size.
+        {"infinite_map",
+         {{"m.tmx", withMapAttributes("orientation=\"orthogonal\" infinite=\"1\" width=\"3\" "
+                                      "height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: infinite maps are not supported; untick Infinite in Tiled's Map Properties "
+         "and save the map again"},
+        {"isometric",
+         {{"m.tmx", withMapAttributes("orientation=\"isometric\" width=\"3\" height=\"2\" "
+                                      "tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: orientation 'isometric' is not supported; tavo plays orthogonal maps only"},
+        {"hexagonal",
+         {{"m.tmx", withMapAttributes("orientation=\"hexagonal\" width=\"3\" height=\"2\" "
+                                      "tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: orientation 'hexagonal' is not supported; tavo plays orthogonal maps only"},
+        {"tiles_too_small",
+         {{"m.tmx",
+           withMapAttributes("width=\"3\" height=\"2\" tilewidth=\"4\" tileheight=\"16\"")}},
+         "m.tmx:2: map tiles of 4x16 pixels are not supported; tiles must be 8 to 64 pixels on "
+         "each side"},
+        {"tiles_too_large",
+         {{"m.tmx",
+           withMapAttributes("width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"65\"")}},
+         "m.tmx:2: map tiles of 16x65 pixels are not supported; tiles must be 8 to 64 pixels on "
+         "each side"},
+        {"width_zero",
+         {{"m.tmx",
+           withMapAttributes("width=\"0\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: <map> attribute width=\"0\" is not a whole number from 1 to 4096"},
+        {"height_negative",
+         {{"m.tmx",
+           withMapAttributes("width=\"3\" height=\"-2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: <map> attribute height=\"-2\" is not a whole number from 1 to 4096"},
+        {"width_over_max_side",
+         {{"m.tmx",
+           withMapAttributes("width=\"4097\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: <map> attribute width=\"4097\" is not a whole number from 1 to 4096"},
+        {"width_not_a_number",
+         {{"m.tmx",
+           withMapAttributes("width=\"3x\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: <map> attribute width=\"3x\" is not a whole number from 1 to 4096"},
+        {"width_missing",
+         {{"m.tmx", withMapAttributes("height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
+         "m.tmx:2: <map> has no width attribute"},
+        {"too_many_cells_in_all_layers",
+         {{"m.tmx", bigMap(3)}},
+         "m.tmx:2: 3 tile layers of 4096x4096 hold 50331648 cells, more than the 33554432 this "
+         "engine plays"},
+
+        // Tilesets.
+        {"tileset_tiles_differ_from_the_grid",
+         {{"m.tmx",
+           withTileset(tilesetLine(
+               "tilewidth=\"32\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"", IMAGE))}},
+         "m.tmx:3: tileset 't' has tiles of 32x16 pixels but the map's grid is 16x16; tiles of "
+         "another size than the grid are not supported"},
+        {"external_tileset_tiles_differ_from_the_grid",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" + CSV_LAYER)},
+          {"t.tsx",
+           "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"8\" "
+           "columns=\"4\">" +
+               IMAGE + "</tileset>"}},
+         "m.tmx:3: tileset 'big' has tiles of 32x32 pixels but the map's grid is 16x16; tiles "
+         "of another size than the grid are not supported"},
+        {"image_collection_tileset",
+         {{"m.tmx",
+           withTileset(tilesetLine(GRID, "<tile id=\"0\"><image source=\"a.png\"/></tile>"))}},
+         "m.tmx:3: tileset 't' has no <image>: image-collection tilesets (one picture per tile) "
+         "are not supported; use one picture for the whole tileset"},
+        {"image_without_source",
+         {{"m.tmx", withTileset(tilesetLine(GRID, "<image width=\"64\"/>"))}},
+         "m.tmx:3: tileset 't': <image> has no source"},
+        {"columns_and_image_width_missing",
+         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\"",
+                                            "<image source=\"t.png\"/>"))}},
+         "m.tmx:3: tileset 't' gives neither columns nor the width of its image"},
+        {"tilecount_and_image_height_missing",
+         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" columns=\"4\"",
+                                            "<image source=\"t.png\"/>"))}},
+         "m.tmx:3: tileset 't' gives neither tilecount nor the height of its image"},
+        {"image_narrower_than_a_tile",
+         {{"m.tmx",
+           withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" margin=\"4\"",
+                                   "<image source=\"t.png\" width=\"20\" height=\"16\"/>"))}},
+         "m.tmx:3: tileset 't': its image is narrower than one tile with its margins"},
+        {"trans_not_a_colour",
+         {{"m.tmx", withTileset(tilesetLine(GRID, "<image source=\"t.png\" trans=\"#ff00f\"/>"))}},
+         "m.tmx:3: <image> attribute trans=\"#ff00f\" is not a colour like ff00ff or #ff00ff"},
+        {"spacing_negative",
+         {{"m.tmx", withTileset(tilesetLine(GRID + " spacing=\"-1\"", IMAGE))}},
+         "m.tmx:3: <tileset> attribute spacing=\"-1\" is not a whole number from 0 to 65536"},
+        {"firstgid_zero",
+         {{"m.tmx",
+           mapXml("<tileset firstgid=\"0\" " + GRID + ">" + IMAGE + "</tileset>\n" + CSV_LAYER)}},
+         "m.tmx:3: <tileset> attribute firstgid=\"0\" is not a whole number from 1 to 268435455"},
+        {"two_tilesets_at_one_firstgid",
+         {{"m.tmx", mapXml(TILESET_LINE + "<tileset firstgid=\"1\" name=\"u\" " + GRID + ">" +
+                           IMAGE + "</tileset>\n" + CSV_LAYER)}},
+         "m.tmx:4: tilesets 't' and 'u' both start at firstgid 1"},
+        {"tile_id_beyond_tilecount",
+         {{"m.tmx", withTileset(tilesetLine(GRID, IMAGE + "\n<tile id=\"8\" type=\"x\"/>"))}},
+         "m.tmx:4: tileset 't': <tile id=\"8\"> is beyond its 8 tiles"},
+        {"tile_described_twice",
+         {{"m.tmx", withTileset(tilesetLine(
+                        GRID, IMAGE + "<tile id=\"2\" type=\"a\"/><tile id=\"2\" type=\"b\"/>"))}},
+         "m.tmx:3: tileset 't' describes tile 2 twice"},
+        {"animation_frame_beyond_tilecount",
+         {{"m.tmx", withTileset(tilesetLine(
+                        GRID, IMAGE + "<tile id=\"1\"><animation>\n<frame tileid=\"1\" "
+                                      "duration=\"100\"/>\n<frame tileid=\"9\" duration=\"100\"/>"
+                                      "</animation></tile>"))}},
+         "m.tmx:5: tileset 't': an animation frame shows tile 9, beyond its 8 tiles"},
+        {"animation_frame_of_0_ms",
+         {{"m.tmx",
+           withTileset(tilesetLine(GRID, IMAGE + "<tile id=\"1\"><animation><frame tileid=\"1\" "
+                                                 "duration=\"0\"/></animation></tile>"))}},
+         "m.tmx:3: tileset 't': an animation frame lasts 0 ms; give it at least 1 ms"},
+        {"animation_duration_not_a_number",
+         {{"m.tmx",
+           withTileset(tilesetLine(GRID, IMAGE + "<tile id=\"1\"><animation><frame tileid=\"1\" "
+                                                 "duration=\"1.5\"/></animation></tile>"))}},
+         "m.tmx:3: <frame> attribute duration=\"1.5\" is not a whole number from 0 to "
+         "4294967295"},
+
+        // Layer data.
+        {"zstd",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zstd\"", "AAAA"))}},
+         "m.tmx:4: layer 'g': zstd compression is not supported; save the map with zlib, gzip "
+         "or no compression"},
+        {"unknown_compression",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"lzma\"", "AAAA"))}},
+         "m.tmx:4: layer 'g': compression 'lzma' is not supported; use zlib, gzip or none"},
+        {"compression_without_base64",
+         {{"m.tmx",
+           withLayer(layerLine("g", "encoding=\"csv\" compression=\"zlib\"", "1,2,3,4,5,6"))}},
+         "m.tmx:4: layer 'g': compression 'zlib' needs base64 encoding"},
+        {"unknown_encoding",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"hex\"", "01"))}},
+         "m.tmx:4: layer 'g': encoding 'hex' is not supported; use csv or base64"},
+        {"chunks_in_a_finite_map",
+         {{"m.tmx",
+           withLayer(layerLine("g", "encoding=\"csv\"",
+                               "<chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">1,2,3,4,5,6"
+                               "</chunk>"))}},
+         "m.tmx:4: layer 'g' is stored in chunks as in an infinite map; infinite maps are not "
+         "supported"},
+        {"csv_one_cell_short",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5"))}},
+         "m.tmx:4: layer 'g': CSV holds 5 cells, expected 6 cells"},
+        {"csv_one_cell_long",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5,6,7"))}},
+         "m.tmx:4: layer 'g': CSV cell 7 is one more than the layer's 6 cells"},
+        {"csv_empty",
+         {{"m.tmx", withLayer(csvLayerLine("g", "\n  \n"))}},
+         "m.tmx:4: layer 'g': CSV holds 0 cells, expected 6 cells"},
+        {"csv_trailing_comma",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5,6,"))}},
+         "m.tmx:4: layer 'g': CSV cell 7 is not a number"},
+        {"csv_negative",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,-3,4,5,6"))}},
+         "m.tmx:4: layer 'g': CSV cell 3 is not a number"},
+        {"csv_missing_comma",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2 3,4,5,6"))}},
+         "m.tmx:4: layer 'g': CSV cell 2 is followed by '3', not a comma"},
+        {"csv_gid_over_32_bits",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,4294967296,4,5,6"))}},
+         "m.tmx:4: layer 'g': CSV cell 3 is larger than a GID can be"},
+        {"base64_plain_one_cell_short",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\"", base64(BYTES.substr(0, 20))))}},
+         "m.tmx:4: layer 'g': base64 data decodes to 20 bytes, expected 24 (6 cells x 4)"},
+        {"base64_bad_character",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\"", "AAAA*AAA"))}},
+         "m.tmx:4: layer 'g': base64 text holds a character outside its alphabet"},
+        {"zlib_one_cell_short",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zlib\"",
+                                        base64(zlibCompress(BYTES.substr(0, 20)))))}},
+         "m.tmx:4: layer 'g': zlib data inflates to 20 bytes, expected 24"},
+        {"zlib_stream_cut_short",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zlib\"",
+                                        base64(zlibCompress(BYTES).substr(0, 8))))}},
+         "m.tmx:4: layer 'g': zlib data ends early, after 5 of the expected 24 bytes"},
+        {"gzip_one_cell_long",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"gzip\"",
+                                        base64(gzipCompress(BYTES + BYTES.substr(0, 4)))))}},
+         "m.tmx:4: layer 'g': gzip data inflates to more than the expected 24 bytes"},
+        {"gzip_given_as_zlib",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zlib\"",
+                                        base64(gzipCompress(BYTES))))}},
+         "m.tmx:4: layer 'g': broken zlib data: incorrect header check"},
+        {"layer_of_another_size",
+         {{"m.tmx", withLayer("<layer name=\"g\" width=\"2\" height=\"3\"><data encoding=\"csv\">"
+                              "1,2,3,4,5,6</data></layer>\n")}},
+         "m.tmx:4: layer 'g' is 2x3 cells but the map is 3x2"},
+        {"layer_without_data",
+         {{"m.tmx", withLayer("<layer name=\"g\"/>\n")}},
+         "m.tmx:4: layer 'g' has no <data>"},
+        {"gid_beyond_tilecount",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,9,6"))}},
+         "m.tmx:4: layer 'g', cell (1, 1): GID 9 is beyond tileset 't', which has 8 tiles (GIDs "
+         "1 to 8)"},
+        {"flipped_gid_beyond_tilecount",
+         {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5,2147483657"))}},
+         "m.tmx:4: layer 'g', cell (2, 1): GID 9 is beyond tileset 't', which has 8 tiles (GIDs "
+         "1 to 8)"},
+        {"gid_below_every_firstgid",
+         {{"m.tmx", mapXml("<tileset firstgid=\"5\" name=\"t\" " + GRID + ">" + IMAGE +
+                           "</tileset>\n" + csvLayerLine("g", "5,6,7,8,4,5"))}},
+         "m.tmx:4: layer 'g', cell (1, 1): GID 4 belongs to no tileset"},
+        {"gid_in_a_map_without_tilesets",
+         {{"m.tmx", mapXml(csvLayerLine("g", "0,0,0,0,0,1"))}},
+         "m.tmx:3: layer 'g', cell (2, 1): GID 1 belongs to no tileset"},
+        {"layer_visible_not_a_flag",
+         {{"m.tmx", withLayer("<layer name=\"g\" visible=\"no\"><data encoding=\"csv\">1,2,3,4,"
+                              "5,6</data></layer>\n")}},
+         "m.tmx:4: <layer> attribute visible=\"no\" is neither 0 nor 1"},
+        {"groups_nested_too_deep",
+         {{"m.tmx", nestedGroups(65)}},
+         "m.tmx:68: layer groups nest deeper than 64 levels"},
+
+        // Objects and properties.
+        {"object_gid_beyond_tilecount",
+         {{"m.tmx", withLayer("<objectgroup name=\"o\">\n<object id=\"3\" gid=\"12\"/>\n"
+                              "</objectgroup>\n")}},
+         "m.tmx:5: object 3 in layer 'o': GID 12 is beyond tileset 't', which has 8 tiles (GIDs "
+         "1 to 8)"},
+        {"object_x_not_a_number",
+         {{"m.tmx",
+           withLayer("<objectgroup name=\"o\"><object id=\"3\" x=\"1,5\"/></objectgroup>\n")}},
+         "m.tmx:4: <object> attribute x=\"1,5\" is not a number"},
+        {"object_x_infinite",
+         {{"m.tmx",
+           withLayer("<objectgroup name=\"o\"><object id=\"3\" x=\"inf\"/></objectgroup>\n")}},
+         "m.tmx:4: <object> attribute x=\"inf\" is not a number"},
+        {"polyline_point_not_a_pair",
+         {{"m.tmx", withLayer("<objectgroup name=\"o\"><object id=\"3\"><polyline points=\"0,0 "
+                              "4\"/></object></objectgroup>\n")}},
+         "m.tmx:4: <polyline> point \"4\" is not a pair of numbers like 4,-2.5"},
+        {"int_property_not_a_number",
+         {{"m.tmx", mapXml("<properties>\n<property name=\"speed\" type=\"int\" value=\"3px\"/>\n"
+                           "</properties>\n" +
+                           TILESET_LINE + CSV_LAYER)}},
+         "m.tmx:4: property 'speed' of type int has the value \"3px\", which is not a valid int"},
+        {"bool_property_not_true_or_false",
+         {{"m.tmx", withTileset(tilesetLine(
+                        GRID, IMAGE + "<tile id=\"0\"><properties><property name=\"blocked\" "
+                                      "type=\"bool\" value=\"1\"/></properties></tile>"))}},
+         "m.tmx:3: property 'blocked' of type bool has the value \"1\", which is not a valid "
+         "bool"},
+        {"float_property_not_a_number",
+         {{"m.tmx", mapXml("<properties><property name=\"f\" type=\"float\" value=\"nan\"/>"
+                           "</properties>\n" +
+                           TILESET_LINE + CSV_LAYER)}},
+         "m.tmx:3: property 'f' of type float has the value \"nan\", which is not a valid float"},
+        {"color_property_not_a_colour",
+         {{"m.tmx", mapXml("<properties><property name=\"c\" type=\"color\" value=\"#12345\"/>"
+                           "</properties>\n" +
+                           TILESET_LINE + CSV_LAYER)}},
+         "m.tmx:3: property 'c' of type color has the value \"#12345\", which is not a valid "
+         "color"},
+    };
+}
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, NamesTheFileTheLineAndWhatIsWrong) {
+    MemoryFiles files;
+    for (const auto& [path, text] : GetParam().files) files.add(path, text);
+    EXPECT_EQ(refusalOf(files, "m.tmx"), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RefusalTest, ::testing::ValuesIn(refusals()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
