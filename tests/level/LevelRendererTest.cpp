@@ -297,3 +297,49 @@ TEST_F(LevelRendererTest, ShowPutsTheBufferOnScreenAtTwiceItsSize) {
 }
 
 }  // namespace
+
+// Fault: a tile taller than the map's cells (a 16x32 tree on a 16-pixel grid)
+// was drawn from its cell's top edge down into the cell below. Tiled aligns
+// such a tile with its cell's bottom-left corner, so it reaches up instead, and
+// one standing just below the window shows its top there.
+TEST(LevelRendererTallTileTest, TilesTallerThanTheGridStandOnTheirCell) {
+    constexpr int TREE = 90;
+    tavotest::useHeadlessAllegro();
+    tavotest::ScratchDir dir;
+    PALETTE palette;
+    leveltest::distinctPalette(palette);
+    ASSERT_TRUE(
+        leveltest::saveSheet("ground.bmp", leveltest::solidTiles(16, 1, GROUND).get(), palette));
+    BitmapPtr tree(create_bitmap_ex(8, 16, 32));
+    clear_to_color(tree.get(), TREE);
+    ASSERT_TRUE(leveltest::saveSheet("tree.bmp", tree.get(), palette));
+    ASSERT_TRUE(
+        leveltest::saveSheet("hero.bmp", leveltest::solidTiles(16, 12, HERO).get(), palette));
+
+    tmx::Map map = leveltest::map(20, 30, 16);
+    map.tilesets.push_back(leveltest::tileset("ground.bmp", 16, 1, 1));
+    tmx::Tileset trees = leveltest::tileset("tree.bmp", 16, 1, 1, 10);
+    trees.tileHeight = 32;
+    map.tilesets.push_back(trees);
+    std::vector<std::uint32_t> plants = filled(20, 30, 0);
+    plants[2 * 20 + 1] = 10;   // stands on (1, 2)
+    plants[14 * 20 + 5] = 10;  // stands on (5, 14), the first row below the window
+    map.layers.push_back(tiles("ground", filled(20, 30, 1)));
+    map.layers.push_back(tiles("plants", plants));
+    map.layers.push_back(leveltest::objects("people", {leveltest::point("hero", 8 * 16, 8)}));
+    tmx::ReadError error;
+    std::unique_ptr<Level> level =
+        LevelBuilder(palette, HeroSheet{"hero.bmp", 16, 16}).build(std::move(map), error);
+    ASSERT_NE(level, nullptr) << error.what;
+    Being hero;
+    ASSERT_EQ(level->grid().placeThing(&hero, 8, 0), 0);
+    LevelRenderer renderer;
+    renderer.render(*level, hero);
+    ASSERT_EQ(renderer.camera(), (Point{0, 0}));
+
+    BITMAP* out = renderer.buffer();
+    EXPECT_EQ(tavotest::countPixels(out, 16, 16, 16, 32, TREE), 16 * 32);
+    EXPECT_EQ(tavotest::countPixels(out, 16, 48, 16, 16, GROUND), 16 * 16);
+    EXPECT_EQ(tavotest::countPixels(out, 80, 208, 16, 16, TREE), 16 * 16);
+    level->grid().removeThing(8, 0);
+}
