@@ -30,10 +30,19 @@ Point LevelRenderer::cameraFor(Level& level, Being& hero) const {
     return Camera::origin(focus, Point{VIEW_W, VIEW_H}, mapSize);
 }
 
-// The cells the window touches, clipped to the map.
+// The cells the window touches, clipped to the map. A tile larger than the grid
+// stands on its cell's bottom-left corner, so it may show from a cell below the
+// window or left of it: reachUp and reachRight count how far.
 void LevelRenderer::findVisibleCells(const Level& level) {
     const int tw = level.tileWidth();
     const int th = level.tileHeight();
+    int tallest = th, widest = tw;
+    for (const tmx::Tileset& tileset : level.source().tilesets) {
+        tallest = highest(tallest, tileset.tileHeight);
+        widest = highest(widest, tileset.tileWidth);
+    }
+    reachUp = (tallest - 1) / th;  // the cells above its own that a picture reaches into
+    reachRight = (widest - 1) / tw;
     firstCol = lastCamera.x / tw;
     firstRow = lastCamera.y / th;
     endCol = lowest(level.width(), (lastCamera.x + VIEW_W + tw - 1) / tw);
@@ -58,11 +67,14 @@ void LevelRenderer::drawLayer(Level& level, const std::uint32_t* cells) {
     const int th = level.tileHeight();
     const TileGraphics& pictures = level.graphics();
     BITMAP* dest = back.get();
-    for (int row = firstRow, py = firstRow * th - lastCamera.y; row < endRow; ++row, py += th) {
+    const int left = highest(0, firstCol - reachRight);
+    const int end = lowest(level.height(), endRow + reachUp);
+    for (int row = firstRow, py = firstRow * th - lastCamera.y; row < end; ++row, py += th) {
         const std::uint32_t* line = cells + static_cast<std::size_t>(row) * level.width();
-        for (int col = firstCol, px = firstCol * tw - lastCamera.x; col < endCol; ++col, px += tw) {
+        for (int col = left, px = left * tw - lastCamera.x; col < endCol; ++col, px += tw) {
             BITMAP* picture = pictures.picture(line[col]);
-            if (picture) draw_sprite(dest, picture, px, py);
+            // Tiled's alignment: the picture's bottom-left on the cell's bottom-left.
+            if (picture) draw_sprite(dest, picture, px, py + th - picture->h);
         }
     }
 }

@@ -89,6 +89,20 @@ Bytes pcxBody(std::uint32_t bytesPerLine, std::int32_t h) {
     return body;
 }
 
+// A PNG signature and an IHDR chunk declaring w x h (8-bit RGBA); the CRC is
+// not computed: the header check does not read it.
+Bytes png(std::uint32_t w, std::uint32_t h, const char* chunk = "IHDR") {
+    Bytes b;
+    b.reserve(33);  // see bmp()
+    b.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+    b.insert(b.end(), chunk, chunk + 4);
+    for (std::uint32_t v : {w, h}) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back((v >> shift) & 0xFF);
+    }
+    b.insert(b.end(), {8, 6, 0, 0, 0, 0xDE, 0xAD, 0xBE, 0xEF});
+    return b;
+}
+
 class PictureFileTest : public ::testing::Test {
   protected:
     void SetUp() override { tavotest::useHeadlessAllegro(); }
@@ -165,6 +179,8 @@ TEST_F(PictureFileTest, HeadersThatDoNotDescribeASmallPictureAreRefused) {
     put16(backwardsPcx, 4, 10);  // first column after the last one
     Bytes twoBitPcx = pcx(4, 2, 4, pcxBody(4, 2));
     twoBitPcx[3] = 2;
+    Bytes shortPng = png(1, 1);
+    shortPng.resize(20);  // ends inside the IHDR's width
     struct Case {
         const char* name;
         Bytes file;
@@ -191,6 +207,16 @@ TEST_F(PictureFileTest, HeadersThatDoNotDescribeASmallPictureAreRefused) {
         {"backwards.pcx", backwardsPcx, "declared size outside 1 to 4096 pixels a side"},
         {"wide_line.pcx", widePcxLine, "PCX line length does not fit its width"},
         {"huge.pcx", pcx(4096, 4096, 4096, pcxBody(4096, 2)), "PCX too short for its size"},
+        {"huge.png", png(100000, 100000), "declared size outside 1 to 4096 pixels a side"},
+        {"HUGE.PNG", png(100000, 100000), "declared size outside 1 to 4096 pixels a side"},
+        {"wide.png", png(4097, 1), "declared size outside 1 to 4096 pixels a side"},
+        {"negative.png", png(0x80000010u, 4), "declared size outside 1 to 4096 pixels a side"},
+        {"no_rows.png", png(16, 0), "declared size outside 1 to 4096 pixels a side"},
+        {"short.png", shortPng, "shorter than a PNG header"},
+        {"gif_inside.png", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                 0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0},
+         "no PNG signature"},
+        {"gamma_first.png", png(16, 16, "gAMA"), "PNG does not start with IHDR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

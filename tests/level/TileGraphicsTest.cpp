@@ -1,0 +1,206 @@
+// Tiles cut from their sheets, turned by the flip bits and animated.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LevelData.h"
+#include "level/TileGraphics.h"
+#include "support/Headless.h"
+
+namespace {
+
+using leveltest::bitmapFromRows;
+using leveltest::Rows;
+using leveltest::rowsOf;
+
+constexpr std::uint32_t H = tmx::FLIP_HORIZONTAL;
+constexpr std::uint32_t V = tmx::FLIP_VERTICAL;
+constexpr std::uint32_t D = tmx::FLIP_DIAGONAL;
+
+std::vector<BitmapPtr> oneSheet(BitmapPtr sheet) {
+    std::vector<BitmapPtr> sheets;
+    sheets.push_back(std::move(sheet));
+    return sheets;
+}
+
+Rows pictureRows(TileGraphics& graphics, std::uint32_t gid) {
+    std::uint32_t drawable = 0;
+    std::string error;
+    EXPECT_TRUE(graphics.drawableFor(gid, drawable, error)) << error;
+    BITMAP* picture = graphics.picture(drawable);
+    if (!picture) return {};
+    return rowsOf(picture, 0, 0, picture->w, picture->h);
+}
+
+class TileGraphicsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { tavotest::useHeadlessAllegro(); }
+};
+
+// Tiled turns a tile by swapping x and y first (the diagonal flip), then
+// mirroring left-right and top-bottom: D+H is a quarter turn clockwise, D+V a
+// quarter turn anticlockwise, H+V half a turn.
+TEST_F(TileGraphicsTest, FlipBitsTurnTheTileInTiledsOrder) {
+    tmx::Map map = leveltest::map(1, 1, 3);
+    map.tilesets.push_back(leveltest::tileset("", 3, 1, 1));
+    TileGraphics graphics(map, oneSheet(bitmapFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})));
+    struct Case {
+        const char* what;
+        std::uint32_t flips;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"none", 0, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+        {"horizontal", H, {{3, 2, 1}, {6, 5, 4}, {9, 8, 7}}},
+        {"vertical", V, {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}}},
+        {"both: half a turn", H | V, {{9, 8, 7}, {6, 5, 4}, {3, 2, 1}}},
+        {"diagonal: x and y swapped", D, {{1, 4, 7}, {2, 5, 8}, {3, 6, 9}}},
+        {"diagonal + horizontal: clockwise", D | H, {{7, 4, 1}, {8, 5, 2}, {9, 6, 3}}},
+        {"diagonal + vertical: anticlockwise", D | V, {{3, 6, 9}, {2, 5, 8}, {1, 4, 7}}},
+        {"all three", D | H | V, {{9, 6, 3}, {8, 5, 2}, {7, 4, 1}}},
+        {"the hexagonal bit means nothing here",
+         tmx::ROTATED_HEX_120,
+         {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pictureRows(graphics, 1 | c.flips), c.expected);
+    }
+}
+
+// Tiles sit `margin` pixels in from the sheet's edge with `spacing` pixels
+// between them, `columns` to a row.
+TEST_F(TileGraphicsTest, TilesAreCutPastTheMarginAndSpacing) {
+    constexpr int BORDER = 250;
+    BitmapPtr sheet(create_bitmap_ex(8, 15, 11));
+    clear_to_color(sheet.get(), BORDER);
+    auto colour = [](int tile, int x, int y) { return 10 * (tile + 1) + 3 * y + x; };
+    for (int tile = 0; tile < 6; ++tile) {
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                putpixel(sheet.get(), 2 + (tile % 3) * 4 + x, 2 + (tile / 3) * 4 + y,
+                         colour(tile, x, y));
+            }
+        }
+    }
+    tmx::Map map = leveltest::map(1, 1, 3);
+    tmx::Tileset set = leveltest::tileset("", 3, 3, 6, 10);
+    set.margin = 2;
+    set.spacing = 1;
+    map.tilesets.push_back(set);
+    TileGraphics graphics(map, oneSheet(std::move(sheet)));
+    for (int tile = 0; tile < 6; ++tile) {
+        SCOPED_TRACE("tile " + std::to_string(tile));
+        Rows expected(3, std::vector<int>(3));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) expected[y][x] = colour(tile, x, y);
+        EXPECT_EQ(pictureRows(graphics, 10 + tile), expected);
+    }
+}
+
+TEST_F(TileGraphicsTest, TileOutsideItsPictureOrWithoutTilesetIsAnError) {
+    tmx::Map map = leveltest::map(1, 1, 4);
+    map.tilesets.push_back(leveltest::tileset("", 4, 2, 4, 5));
+    map.tilesets.back().name = "rocks";
+    TileGraphics graphics(map, oneSheet(leveltest::solidTiles(4, 2, 30)));  // one row only
+    struct Case {
+        const char* what;
+        std::uint32_t gid;
+        std::vector<std::string> errorNames;
+    };
+    const Case cases[] = {
+        {"second row of a one-row sheet", 7, {"tile 2", "'rocks'", "outside"}},
+        {"past the last column's edge", 5 + 3, {"tile 3", "'rocks'"}},
+        {"below the first tileset", 3, {"tile 3", "no tileset"}},
+        {"flip bits do not hide the id", 3 | H, {"tile 3", "no tileset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t drawable = 99;
+        std::string error;
+        EXPECT_FALSE(graphics.drawableFor(c.gid, drawable, error));
+        for (const std::string& name : c.errorNames)
+            EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    // A tileset without a picture has no tiles either.
+    tmx::Map bare = leveltest::map(1, 1, 4);
+    bare.tilesets.push_back(leveltest::tileset("", 4, 1, 1));
+    TileGraphics none(bare, {});
+    std::uint32_t drawable = 0;
+    std::string error;
+    EXPECT_FALSE(none.drawableFor(1, drawable, error));
+    EXPECT_NE(error.find("outside its picture"), std::string::npos) << error;
+}
+
+TEST_F(TileGraphicsTest, EachGidWithItsFlipsIsOneDrawableAndGidZeroIsNothing) {
+    tmx::Map map = leveltest::map(1, 1, 2);
+    map.tilesets.push_back(leveltest::tileset("", 2, 3, 3));
+    TileGraphics graphics(map, oneSheet(leveltest::solidTiles(2, 3, 40)));
+    ASSERT_EQ(graphics.drawableCount(), 1u);
+    EXPECT_EQ(graphics.picture(0), nullptr);
+
+    std::uint32_t empty = 7, first = 0, again = 0, flipped = 0, other = 0;
+    std::string error;
+    ASSERT_TRUE(graphics.drawableFor(0, empty, error));
+    ASSERT_TRUE(graphics.drawableFor(H | V, empty, error));  // flips of nothing: still nothing
+    EXPECT_EQ(empty, 0u);
+    ASSERT_TRUE(graphics.drawableFor(2, first, error));
+    ASSERT_TRUE(graphics.drawableFor(2, again, error));
+    ASSERT_TRUE(graphics.drawableFor(2 | H, flipped, error));
+    ASSERT_TRUE(graphics.drawableFor(3, other, error));
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(again, first);
+    EXPECT_NE(flipped, first);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(graphics.drawableCount(), 4u);
+    EXPECT_EQ(getpixel(graphics.picture(first), 0, 0), 41);
+    EXPECT_EQ(getpixel(graphics.picture(other), 1, 1), 42);
+}
+
+// Tile 0 plays tiles 1, 2, 3 for 100, 50 and 200 ms, then starts again.
+TEST_F(TileGraphicsTest, AnimationsFollowTheMillisecondClockAndKeepTheirFlips) {
+    tmx::Map map = leveltest::map(1, 1, 2);
+    tmx::Tileset set = leveltest::tileset("", 2, 4, 4);
+    tmx::TileInfo animated;
+    animated.id = 0;
+    animated.animation = {{1, 100}, {2, 50}, {3, 200}};
+    set.tiles.push_back(animated);
+    map.tilesets.push_back(set);
+    // Tile i: rows {20 + 4i, 21 + 4i}, {22 + 4i, 23 + 4i}.
+    Rows sheet(2, std::vector<int>(8));
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) sheet[y][2 * i + x] = 20 + 4 * i + 2 * y + x;
+    TileGraphics graphics(map, oneSheet(bitmapFromRows(sheet)));
+
+    std::uint32_t plain = 0, mirrored = 0;
+    std::string error;
+    ASSERT_TRUE(graphics.drawableFor(1, plain, error)) << error;
+    ASSERT_TRUE(graphics.drawableFor(1 | H, mirrored, error)) << error;
+    ASSERT_NE(plain, mirrored);
+    auto topLeft = [&graphics](std::uint32_t d) { return getpixel(graphics.picture(d), 0, 0); };
+    EXPECT_EQ(topLeft(plain), 24);  // before any advance: the first frame
+
+    struct Case {
+        std::uint32_t nowMs;
+        int tile;
+    };
+    const Case cases[] = {
+        {0, 1},   {99, 1},  {100, 2}, {149, 2},  {150, 3},        {349, 3}, {350, 1},
+        {449, 1}, {450, 2}, {820, 2}, {7000, 1}, {7000 + 160, 3}, {3, 1},  // the clock may go back
+                                                                           // (a level reloaded):
+                                                                           // the frame follows it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.nowMs) + " ms");
+        graphics.advance(c.nowMs);
+        EXPECT_EQ(rowsOf(graphics.picture(plain), 0, 0, 2, 2),
+                  (Rows{{20 + 4 * c.tile, 21 + 4 * c.tile}, {22 + 4 * c.tile, 23 + 4 * c.tile}}));
+        EXPECT_EQ(rowsOf(graphics.picture(mirrored), 0, 0, 2, 2),
+                  (Rows{{21 + 4 * c.tile, 20 + 4 * c.tile}, {23 + 4 * c.tile, 22 + 4 * c.tile}}));
+    }
+}
+
+}  // namespace
