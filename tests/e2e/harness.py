@@ -535,8 +535,9 @@ class Game:
         self.out_dir = Path(tempfile.mkdtemp(prefix="tavo-e2e-out-"))
         return self
 
-    def start(self):
-        """Starts tavo; with a display, returns once its window is there."""
+    def start(self, wait_for_window=True):
+        """Starts tavo; with a display, returns once its window is there (unless told
+        not to wait, for a run that may end before the window shows)."""
         if self.display is None:
             env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
         else:
@@ -550,7 +551,7 @@ class Game:
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=self.stderr, start_new_session=True,
                                      preexec_fn=_die_with_parent)
-        if self.display is not None:
+        if self.display is not None and wait_for_window:
             self._wait_for_window()
         return self
 

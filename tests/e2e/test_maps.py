@@ -189,7 +189,7 @@ class BrokenMapTest(MapGameTest):
                     for file, text in contents.items():
                         if text is not None:
                             (game.folder / file).write_text(text)
-                    game.start()
+                    game.start(wait_for_window=False)
                     self.assertEqual(game.wait_exit(10), 2)
                     lines = game.stderr_text().splitlines()
                     self.assertEqual(len(lines), 1, lines)
