@@ -48,12 +48,23 @@ std::int32_t levelKeyDirection(int scancode) {
     }
 }
 
+bool isActionKey(int scancode) {
+    return scancode == KEY_SPACE || scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
+}
+
 }  // namespace
 
-// In a map world the hero is the session's; Esc and the other keys do what they
-// do in the built-in world.
+// In a map world the hero is the session's. Space and Enter act (talk, turn a
+// page); while the talk box shows, walking keys are dropped, not kept for later.
+// Esc and the other keys do what they do in the built-in world.
 void GameEngine::handleLevelKey(int key) {
-    const std::int32_t direction = levelKeyDirection(key >> 8);
+    const int scancode = key >> 8;
+    if (isActionKey(scancode)) {
+        level->act();
+        return;
+    }
+    const std::int32_t direction = levelKeyDirection(scancode);
+    if (direction != 0 && level->isTalking()) return;
     if (direction == 0) {
         handleFixedKey(key);
         return;
@@ -149,7 +160,10 @@ void GameEngine::deliverMove(const Message& m) {
     auto* being = static_cast<Being*>(m.subject);
     auto* map = static_cast<Map::Map*>(m.context);
     if (!being || !map) return;
-    // A move queued before the map was read again names a map that is gone.
-    if (level && map != level->currentMap()) return;
+    if (level) {
+        // A move queued before the map was read again or left names a map that is gone.
+        if (map == level->currentMap() && being == &level->hero()) level->walkHero(m.param);
+        return;
+    }
     being->walk(map, m.param);
 }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gfx/SpriteSet.h"
+#include "level/Doors.h"
+#include "level/Signs.h"
 #include "level/TileGraphics.h"
 #include "tmx/TmxMap.h"
 #include "world/Map.h"
@@ -39,6 +41,10 @@ class Level {
     const RGB* palette() const { return colours; }
     SpriteSet* heroSprites() const { return hero.get(); }
     Point heroStart() const { return start; }
+    const Doors& doors() const { return exits; }
+    const Signs& signs() const { return notices; }
+    // The cell of the object named `name` in any object layer; false when none.
+    bool findObjectCell(const std::string& name, Point& cell) const;
 
     bool isInside(Point p) const { return !cells->isOutside(p.x, p.y); }
     // A cell that a tile of some layer marks `blocked`: nobody may enter it.
@@ -61,4 +67,6 @@ class Level {
     PALETTE colours{};
     std::unique_ptr<SpriteSet> hero;
     Point start = VEC_ZERO;
+    Doors exits;
+    Signs notices;
 };

@@ -75,6 +75,12 @@ std::unique_ptr<Level> LevelBuilder::build(tmx::Map map, tmx::ReadError& error) 
     level->pictures = std::make_unique<TileGraphics>(level->file, std::move(sheets));
     if (!layOutLayers(*level, error)) return nullptr;
     closeWalls(*level);
+    std::string why;
+    if (!level->exits.read(level->file, why)) {
+        error = {level->file.path, 0, why};
+        return nullptr;
+    }
+    level->notices.read(level->file);
     findHeroStart(*level);
     loadHeroSheet(*level);
     return level;

@@ -4,40 +4,83 @@
 
 #include <ostream>
 
+#include "gfx/PaletteFade.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
+
+namespace {
+
+std::int32_t opposite(std::int32_t direction) {
+    switch (direction) {
+        case DIR_UP: return DIR_DOWN;
+        case DIR_DOWN: return DIR_UP;
+        case DIR_LEFT: return DIR_RIGHT;
+        default: return DIR_LEFT;
+    }
+}
+
+}  // namespace
 
 LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path)
     : path(std::move(path)), loader(std::move(loader)), walker(std::make_unique<Being>()) {
     walker->setFacing(DIR_DOWN);
-    enter(std::move(first), Point{-1, -1});
+    Level& start = *first;
+    visited[this->path] = std::move(first);
+    enter(start, Point{-1, -1});
+    set_palette(level->palette());
 }
 
 LevelSession::~LevelSession() {
+    endTalk();
     const Point at = walker->getPosition();
     errorLog << "hero @ (" << std::dec << at.x << "," << at.y << ")" << std::endl;
     level->grid().removeThing(at.x, at.y);
 }
 
-// Takes `next` as the level shown, with the hero on `wanted` when that cell is
-// inside and open there, else on the level's start.
-void LevelSession::enter(std::unique_ptr<Level> next, Point wanted) {
+// `wanted` when it is inside, open and free, else the start, else the nearest
+// free open cell to it.
+Point LevelSession::freeCellNear(Level& next, Point wanted) const {
+    Map::Map& grid = next.grid();
+    auto free = [&](Point p) { return next.isOpen(p) && !grid.isOccupied(p.x, p.y); };
+    if (free(wanted)) return wanted;
+    const Point start = next.heroStart();
+    if (free(start)) return start;
+    Point found = start;
+    next.nearestFreeCell(start, found);
+    return found;
+}
+
+// Shows `next` with the hero on `wanted` (see freeCellNear). The palette is the
+// caller's to set: a door fades it in, a reload sets it at once.
+void LevelSession::enter(Level& next, Point wanted) {
     if (level) {
         const Point at = walker->getPosition();
         level->grid().removeThing(at.x, at.y);
     }
-    level = std::move(next);
-    const Point cell = level->isOpen(wanted) ? wanted : level->heroStart();
+    level = &next;
+    const Point cell = freeCellNear(next, wanted);
     level->grid().placeThing(walker.get(), cell.x, cell.y);
+    lastHeroCell = cell;
     watcher.watch(level->source().files);
-    set_palette(level->palette());
+    talkColours = TalkBox::coloursFor(level->palette());
 }
 
 void LevelSession::update(std::uint32_t nowMs) {
     level->graphics().advance(nowMs);
+    level->updateCharacters(nowMs);
+    const Point at = walker->getPosition();
+    if (!walker->isMoving() && at != lastHeroCell) {
+        lastHeroCell = at;
+        if (const Door* door = level->doors().at(at.x, at.y)) travel(*door);
+    }
     if (nowMs - lastWatch < WATCH_INTERVAL_MS) return;
     lastWatch = nowMs;
     if (watcher.changed()) reload();
+}
+
+void LevelSession::render() {
+    renderer.render(*level, *walker);
+    talk.draw(renderer.buffer(), talkColours.panel, talkColours.border, talkColours.ink);
 }
 
 void LevelSession::reload() {
@@ -51,8 +94,98 @@ void LevelSession::reload() {
         setProblem(error.message());
         return;
     }
-    enter(std::move(next), walker->getPosition());
+    endTalk();  // the characters are read anew
+    Level& fresh = *next;
+    enter(fresh, walker->getPosition());
+    visited[path] = std::move(next);  // the old level goes only now that nobody uses it
+    set_palette(level->palette());
     setProblem("");
+}
+
+// The level at `mapPath`, read now if this run has not shown it yet.
+Level* LevelSession::visit(const std::string& mapPath, std::string& error) {
+    auto known = visited.find(mapPath);
+    if (known != visited.end()) return known->second.get();
+    tmx::ReadError why;
+    std::unique_ptr<Level> read = loader.load(mapPath, why);
+    if (!read) {
+        error = why.message();
+        return nullptr;
+    }
+    Level* shown = read.get();
+    visited.emplace(mapPath, std::move(read));
+    return shown;
+}
+
+// Both the target map and its spawn object must be there; else the door says why.
+bool LevelSession::openDoor(const Door& door, Level*& target, Point& spawn) {
+    std::string why;
+    target = visit(door.map, why);
+    if (target && !target->findObjectCell(door.spawn, spawn)) {
+        why = door.map + ": no object named '" + door.spawn + "' to arrive at";
+    }
+    if (!why.empty()) {
+        errorLog << "Door refused: " << why << std::endl;
+        setProblem("Door refused: " + why);
+        return false;
+    }
+    return true;
+}
+
+int LevelSession::walkHero(std::int32_t direction) {
+    if (talk.isOpen()) return -3;
+    const Point from = walker->getPosition();
+    const Point to = from + directionVector(direction);
+    const Door* door = level->doors().at(to.x, to.y);
+    Level* target = nullptr;
+    Point spawn = VEC_ZERO;
+    const bool stepPossible = !walker->isMoving() && level->grid().canMove(from.x, from.y, direction) &&
+                              !level->grid().isOccupied(to.x, to.y);
+    if (door && stepPossible && !openDoor(*door, target, spawn)) {
+        walker->setFacing(direction);
+        return -3;
+    }
+    return walker->walk(&level->grid(), direction);
+}
+
+// Fades out, moves the hero to the spawn cell of the target map facing the way
+// it came, draws that map while the palette is black and fades it in.
+void LevelSession::travel(const Door& door) {
+    Level* target = nullptr;
+    Point spawn = VEC_ZERO;
+    if (!openDoor(door, target, spawn)) return;
+    const std::string targetPath = door.map;  // `door` belongs to the level being left
+    PaletteFade::toBlack(level->palette(), FADE_MS);
+    enter(*target, spawn);
+    path = targetPath;
+    setProblem("");
+    render();
+    show();
+    PaletteFade::fromBlack(level->palette(), FADE_MS);
+}
+
+void LevelSession::act() {
+    if (talk.isOpen()) {
+        if (!talk.advance()) endTalk();
+        return;
+    }
+    const Point faced = walker->getPosition() + directionVector(walker->getFacing());
+    if (Character* character = level->characterAt(faced)) {
+        if (!character->text().empty()) {
+            character->setFacing(opposite(walker->getFacing()));
+            character->setListening(true);
+            listener = character;
+            talk.open(character->text());
+            return;
+        }
+    }
+    if (const Sign* sign = level->signs().at(faced.x, faced.y)) talk.open(sign->text);
+}
+
+void LevelSession::endTalk() {
+    talk.close();
+    if (listener) listener->setListening(false);
+    listener = nullptr;
 }
 
 void LevelSession::setProblem(const std::string& text) {

@@ -1,0 +1,27 @@
+#include "level/ObjectArea.h"
+
+#include <cmath>
+
+namespace {
+
+// The cells from the one holding `from` up to the one holding the last pixel
+// before `to`; one cell when the span is empty.
+void span(double from, double to, int size, std::int32_t& first, std::int32_t& count) {
+    first = static_cast<std::int32_t>(std::floor(from / size));
+    const std::int32_t last =
+        to > from ? static_cast<std::int32_t>(std::ceil(to / size)) - 1 : first;
+    count = last >= first ? last - first + 1 : 1;
+}
+
+}  // namespace
+
+Rect ObjectArea::of(const tmx::Object& object, int tileW, int tileH) {
+    double top = object.y;
+    if (object.gid != 0) top -= object.height;  // tile objects hang from their bottom edge
+    const double width = object.isPoint ? 0 : object.width;
+    const double height = object.isPoint ? 0 : object.height;
+    Rect area(0, 0, 1, 1);
+    span(object.x, object.x + width, tileW, area.x, area.w);
+    span(top, top + height, tileH, area.y, area.h);
+    return area;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What a map's signs say: objects of class `sign` with a `text`, each over an
+// area of cells. The hero reads one by facing a cell of it and pressing the
+// action key. [main thread only]
+#include <string>
+#include <vector>
+
+#include "tmx/TmxMap.h"
+#include "world/Rect.h"
+
+struct Sign {
+    Rect area;
+    std::string text;
+};
+
+class Signs {
+  public:
+    void read(const tmx::Map& map);
+    const Sign* at(std::int32_t x, std::int32_t y) const;  // null where there is none
+
+  private:
+    std::vector<Sign> signs;
+};
