@@ -34,6 +34,12 @@ const char* nameOf(Inflate::Format format) {
 
 bool Inflate::exactly(Format format, const std::vector<std::uint8_t>& in, std::size_t size,
                       std::vector<std::uint8_t>& out, std::string& why) {
+    out.assign(size, 0);
+    return into(format, in, out.data(), size, why);
+}
+
+bool Inflate::into(Format format, const std::vector<std::uint8_t>& in, std::uint8_t* out,
+                   std::size_t size, std::string& why) {
     constexpr std::size_t LIMIT = std::numeric_limits<uInt>::max();
     if (in.size() > LIMIT || size > LIMIT) {
         why = "compressed layer data is too large";
@@ -44,10 +50,9 @@ bool Inflate::exactly(Format format, const std::vector<std::uint8_t>& in, std::s
         why = "zlib could not start";
         return false;
     }
-    out.assign(size, 0);
     stream.z.next_in = const_cast<Bytef*>(in.data());  // zlib's API is not const; it only reads
     stream.z.avail_in = static_cast<uInt>(in.size());
-    stream.z.next_out = out.data();
+    stream.z.next_out = out;
     stream.z.avail_out = static_cast<uInt>(size);
     const int status = inflate(&stream.z, Z_FINISH);
     const std::string kind = nameOf(format);

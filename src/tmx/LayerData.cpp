@@ -89,19 +89,22 @@ std::vector<std::uint32_t> LayerData::readBase64(const XmlFile& file, pugi::xml_
     std::string why;
     if (!Base64::decode(text, std::strlen(text), bytes, why)) fail(why);
     const std::size_t expected = cells * 4;
+    std::vector<std::uint32_t> gids(cells);
+    auto* cellBytes = reinterpret_cast<std::uint8_t*>(gids.data());
     if (!compression.empty()) {
-        std::vector<std::uint8_t> inflated;
         const Inflate::Format format =
             compression == "gzip" ? Inflate::Format::Gzip : Inflate::Format::Zlib;
-        if (!Inflate::exactly(format, bytes, expected, inflated, why)) fail(why);
-        bytes.swap(inflated);
+        if (!Inflate::into(format, bytes, cellBytes, expected, why)) fail(why);
     } else if (bytes.size() != expected) {
         fail("base64 data decodes to " + std::to_string(bytes.size()) + " bytes, expected " +
              std::to_string(expected) + " (" + cellsText(cells) + " x 4)");
+    } else {
+        std::memcpy(cellBytes, bytes.data(), expected);
     }
-    std::vector<std::uint32_t> gids(cells);
+    // The file's order is little-endian: each cell is read back from its own four
+    // bytes, which compilers turn into a plain load where the machine agrees.
     for (std::size_t c = 0; c < cells; ++c) {
-        const std::uint8_t* b = &bytes[c * 4];
+        const std::uint8_t* b = cellBytes + c * 4;
         gids[c] = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
                   std::uint32_t{b[3]} << 24;
     }

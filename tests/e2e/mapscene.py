@@ -41,8 +41,9 @@ def tsx(properties=None, animations=None):
             + "".join(tiles) + "</tileset>\n")
 
 
-def tmx(under, over=(), hero=None):
-    """A map of the given layers (lists of rows); `hero` is a cell for a point object."""
+def tmx(under, over=(), hero=None, objects=()):
+    """A map of the given layers (lists of rows); `hero` is a cell for a point object;
+    `objects` are more <object> elements (see point(), area()) for the object layer."""
     height, width = len(under[0]), len(under[0][0])
 
     def layer(number, name, rows):
@@ -51,11 +52,12 @@ def tmx(under, over=(), hero=None):
                 f'  <data encoding="csv">\n{csv}\n</data>\n </layer>\n')
 
     layers = "".join(layer(i + 1, f"under{i}", rows) for i, rows in enumerate(under))
-    objects = ""
+    elements = list(objects)
     if hero is not None:
-        x, y = hero[0] * CELL + CELL // 2, hero[1] * CELL + CELL // 2
-        objects = (' <objectgroup id="50" name="objects">\n'
-                   f'  <object id="1" name="hero" x="{x}" y="{y}"><point/></object>\n'
+        elements.insert(0, point(1, "hero", hero))
+    objects = ""
+    if elements:
+        objects = (' <objectgroup id="50" name="objects">\n' + "".join(elements) +
                    ' </objectgroup>\n')
     tops = "".join(layer(60 + i, f"over{i}", rows) for i, rows in enumerate(over))
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -63,6 +65,28 @@ def tmx(under, over=(), hero=None):
             f'renderorder="right-down" width="{width}" height="{height}" tilewidth="16" '
             'tileheight="16" infinite="0" nextlayerid="70" nextobjectid="2">\n'
             ' <tileset firstgid="1" source="tiles.tsx"/>\n' + layers + objects + tops + "</map>\n")
+
+
+def properties(values):
+    if not values:
+        return ""
+    return ("<properties>" + "".join(
+        f'<property name="{name}" value="{value}"/>' for name, value in values.items())
+        + "</properties>")
+
+
+def point(number, name, cell, kind="", **values):
+    """A point object in the middle of `cell`, of class `kind`, with string properties."""
+    x, y = cell[0] * CELL + CELL // 2, cell[1] * CELL + CELL // 2
+    return (f'  <object id="{number}" name="{name}" type="{kind}" x="{x}" y="{y}">'
+            f'{properties(values)}<point/></object>\n')
+
+
+def area(number, name, cell, kind="", **values):
+    """A rectangle object over exactly `cell`."""
+    x, y = cell[0] * CELL, cell[1] * CELL
+    return (f'  <object id="{number}" name="{name}" type="{kind}" x="{x}" y="{y}" '
+            f'width="{CELL}" height="{CELL}">{properties(values)}</object>\n')
 
 
 def pattern(width, height, tiles=(0, 1, 2, 3, 4, 10, 11, 13, 16, 17, 18, 19, 29)):

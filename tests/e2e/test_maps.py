@@ -167,6 +167,79 @@ class LiveEditTest(MapGameTest):
             self.escape(game)
 
 
+class DoorTest(MapGameTest):
+    def test_door_there_and_back_and_a_door_to_nowhere_refuses(self):
+        outside = mapscene.pattern(14, 10)
+        inside = [[SAND] * 10 for _ in range(8)]
+        world = mapscene.tmx([outside], hero=(3, 3), objects=[
+            mapscene.area(2, "house_door", (5, 3), "warp", map="house.tmx", spawn="inside"),
+            mapscene.area(3, "broken_door", (3, 5), "warp", map="missing.tmx", spawn="x"),
+            mapscene.point(4, "outside", (5, 4)),
+        ])
+        house = mapscene.tmx([inside], objects=[
+            mapscene.point(1, "inside", (2, 2)),
+            mapscene.area(2, "front_door", (1, 2), "warp", map="world.tmx", spawn="outside"),
+        ])
+        with Xvfb() as display, self.map_game(display, world) as game:
+            (game.folder / "house.tmx").write_text(house)
+            self.start(game, [outside], [], (3, 3))
+            self.walk(game, [outside], [], "Down", (3, 4), "down")
+            # The door below leads to a map that is not there: the hero only turns,
+            # and the reason shows above the picture and in the error log.
+            self.walk(game, [outside], [], "Down", (3, 4), "down")
+            game.wait_for(self.top_row_check("Door refused: missing.tmx"), 5,
+                          "the refused door's message")
+            self.assertIn("Door refused: missing.tmx", game.log("tavo_err.txt"))
+            self.walk(game, [outside], [], "Right", (4, 4), "right")
+            self.walk(game, [outside], [], "Up", (4, 3), "up")
+            # Through the house door: inside, on the spawn point, still facing right.
+            self.walk(game, [inside], [], "Right", (2, 2), "right")
+            # And out again: in front of the house, facing left.
+            self.walk(game, [outside], [], "Left", (5, 4), "left")
+            self.escape(game)
+
+    def top_row_check(self, start):
+        def check(shot):
+            text = self.font.read(shot, 0, 0, 59, self.palette.colour(255, 80, 80),
+                                  self.background).rstrip()
+            return None if text.startswith(start) else f"top row reads {text!r}"
+        return check
+
+
+class SeedTest(MapGameTest):
+    STABLE_SECONDS = 0.3  # a picture that lasts this long shows a character standing
+
+    def wandering(self, display, world, seed, wanted):
+        """The first `wanted` pictures in which everyone stands, as the game shows them."""
+        with self.map_game(display, world, args=["--seed", seed]) as game:
+            self.start(game, [self.ground], [], (1, 1))
+            pictures, current, since = [], None, time.monotonic()
+            deadline = time.monotonic() + 30
+            while len(pictures) < wanted:
+                self.assertLess(time.monotonic(), deadline,
+                                f"only {len(pictures)} standing pictures seen")
+                shot = game.screenshot().crop(0, FIELD_TOP, 640, 448).data
+                now = time.monotonic()
+                if shot != current:
+                    current, since = shot, now
+                elif now - since >= self.STABLE_SECONDS and (not pictures or
+                                                             pictures[-1] != shot):
+                    pictures.append(shot)
+            self.escape(game)
+            return pictures
+
+    def test_the_same_seed_gives_the_same_wandering(self):
+        self.ground = mapscene.pattern(12, 9)
+        world = mapscene.tmx([self.ground], hero=(1, 1), objects=[
+            mapscene.point(2, "walker", (6, 4), "npc", move="wander", pace_ms="1000",
+                           radius="2")])
+        with Xvfb() as display:
+            first = self.wandering(display, world, 42, 5)
+            second = self.wandering(display, world, 42, 5)
+        self.assertGreaterEqual(len(set(first)), 3, "the character did not wander")
+        self.assertEqual(first, second, "the same seed walked another way")
+
+
 class BrokenMapTest(MapGameTest):
     CASES = [
         # name, files (None: not written), what stderr must say after "tavo: "
