@@ -10,8 +10,12 @@ and compared as RGB.
 
 The library paints the window from its own thread, some time after the game has
 drawn into its screen bitmap: never sleep and look once, poll with a deadline
-(`Game.wait_for`). Deadlines are multiplied by TAVO_E2E_TIME_SCALE (default 1)
-for slow builds such as the sanitizer ones.
+(`Game.wait_for`). Deadlines are multiplied by TAVO_E2E_TIME_SCALE when it is
+set, else by the factor the build gives its tests (TAVO_E2E_BUILD_TIME_SCALE, set
+by CTest: above 1 for the sanitizer builds), else 1.
+
+The library's keyboard buffer holds 63 keys and drops the rest without a word:
+never send more than KEY_BURST keys before the game is seen to have taken them.
 
 Everything started here is stopped again by the context managers, also when a
 test fails half-way: the game first, then the X server; both also die with the
@@ -42,10 +46,15 @@ import tempfile
 import time
 from pathlib import Path
 
+from other_user import OtherUser
 from xgrab import XGrab, XGrabError
 
 ROOT = Path(__file__).resolve().parents[2]
-TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE", "1"))
+TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE")
+                   or os.environ.get("TAVO_E2E_BUILD_TIME_SCALE") or "1")
+
+# Keys sent at once at most: well inside the library's 63-key buffer.
+KEY_BURST = 50
 
 SCREEN_W, SCREEN_H = 640, 480
 
@@ -506,11 +515,14 @@ class Game:
     Without `folder` the run gets a fresh one from game_folder(config, ini, files),
     removed afterwards; a given folder is used as it is and
     kept (several runs can share one, as a player's folder does). `display` is an
-    Xvfb, or None for a run without any display. On failure the folder's files,
-    the output and the last screenshot are copied to the artifacts folder.
+    Xvfb, or None for a run without any display. With `user` (a user name) the game
+    runs as that user, its sanitizer reports kept (see other_user.py). On failure
+    the folder's files, the output and the last screenshot are copied to the
+    artifacts folder.
     """
 
-    def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None):
+    def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None,
+                 user=None):
         self.config = config
         self.display = display
         self.ini = ini
@@ -518,6 +530,7 @@ class Game:
         self.folder = Path(folder) if folder else None
         self.own_folder = folder is None
         self.extra_env = env or {}
+        self.other_user = OtherUser(user) if user else None
         self.proc = None
         self.started_at = None
         self.ended_at = None
@@ -540,14 +553,19 @@ class Game:
         else:
             env = self.display.env()
         env.update(self.extra_env)
+        executable, as_user = self.config.tavo, {}
+        if self.other_user:
+            executable, env = self.other_user.prepare(executable, env)
+            as_user = dict(user=self.other_user.uid, group=self.other_user.gid,
+                           extra_groups=[])
         self.stdout = open(self.out_dir / "stdout.txt", "wb")
         self.stderr = open(self.out_dir / "stderr.txt", "wb")
         self.started_at = time.time()
         # A session of its own: no controlling terminal for the library to take over.
-        self.proc = subprocess.Popen([str(self.config.tavo)], cwd=self.folder, env=env,
+        self.proc = subprocess.Popen([str(executable)], cwd=self.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=self.stderr, start_new_session=True,
-                                     preexec_fn=_die_with_parent)
+                                     preexec_fn=_die_with_parent, **as_user)
         if self.display is not None:
             self._wait_for_window()
         return self
@@ -594,6 +612,12 @@ class Game:
             self.proc.wait()
             self.stdout.close()
             self.stderr.close()
+        if self.other_user:
+            reports = self.other_user.collect()
+            self.other_user.remove()
+            if reports:
+                print(f"\nthe run as {self.other_user.name} left sanitizer reports: "
+                      + ", ".join(map(str, reports)))
         if exc_type is not None or self.failed:
             self._keep_for_inspection()
         if self.own_folder and self.folder:

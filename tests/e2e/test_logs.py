@@ -8,14 +8,11 @@ opened is reported on standard error and the run goes on without it.
     python3 tests/e2e/test_logs.py KilledRunTest.test_sigkill_in_the_frame_loop_loses_no_earlier_line
 """
 
-import copy
 import os
-import pwd
 import re
 import shutil
 import signal
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
@@ -122,8 +119,8 @@ class UnopenedLogTest(LogRunTest):
     MAIN_MESSAGE = "tavo.log file could not be opened\n"
     ERROR_MESSAGE = "tavo_err.txt file could not be opened\n"
 
-    def run_with(self, prepare, config=None):
-        """A whole run in a folder that `prepare(folder)` has set up.
+    def run_with(self, prepare, user=None):
+        """A whole run in a folder that `prepare(folder)` has set up, as `user` if given.
 
         Returns what it left: standard error, the two logs as text (None where no
         regular file is), the folder and the run's start and end times.
@@ -131,7 +128,7 @@ class UnopenedLogTest(LogRunTest):
         folder = game_folder(self.config, DEFAULT_INI)
         self.addCleanup(shutil.rmtree, folder, True)
         prepare(folder)
-        with Xvfb() as display, Game(config or self.config, display, folder=folder) as game:
+        with Xvfb() as display, Game(self.config, display, folder=folder, user=user) as game:
             self.start_and_pass_key_wait(game)
             game.keys("x")
             self.escape(game)
@@ -167,25 +164,15 @@ class UnopenedLogTest(LogRunTest):
                 (folder / name).chmod(0o444)
             folder.chmod(0o755)  # readable by the unprivileged user below; no new files
 
-        run = self.run_with(read_only_logs, self.unprivileged_config())
+        run = self.run_with(read_only_logs, self.unprivileged_user())
         self.assertEqual(run.stderr, self.MAIN_MESSAGE + self.ERROR_MESSAGE)
         for name in ("tavo.log", "tavo_err.txt"):
             self.assertEqual(run.log(name), earlier, name)
 
-    def unprivileged_config(self):
-        """The game run as `nobody` when the tests run as root, who may write anywhere."""
-        if os.geteuid() != 0:
-            return self.config
-        nobody = pwd.getpwnam("nobody")
-        wrapper = Path(self.enterContext(tempfile.TemporaryDirectory())) / "tavo-as-nobody"
-        wrapper.write_text("#!/bin/sh\n"
-                           f"exec setpriv --reuid={nobody.pw_uid} --regid={nobody.pw_gid} "
-                           f"--clear-groups '{self.config.tavo}'\n")
-        wrapper.chmod(0o755)
-        config = copy.copy(self.config)
-        config.tavo = wrapper
-        return config
-
+    @staticmethod
+    def unprivileged_user():
+        """`nobody` when the tests run as root, who may write anywhere; else the tester."""
+        return "nobody" if os.geteuid() == 0 else None
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
