@@ -291,14 +291,17 @@ class Canvas:
         self.width, self.height = width, height
         self.data = bytearray(bytes(fill) * (width * height))
         self.care = bytearray(b"\x01" * (width * height))
+        self._spans = {}  # row -> byte ranges of the pixels that matter, made when asked
 
     def set(self, x, y, rgb):
         if 0 <= x < self.width and 0 <= y < self.height:
             i = y * self.width + x
             self.data[i * 3:i * 3 + 3] = bytes(rgb)
             self.care[i] = 1
+            self._spans.pop(y, None)
 
     def ignore(self, x, y, width, height):
+        self._spans.clear()
         for yy in range(max(y, 0), min(y + height, self.height)):
             for xx in range(max(x, 0), min(x + width, self.width)):
                 self.care[yy * self.width + xx] = 0
@@ -311,18 +314,39 @@ class Canvas:
                 for gx in range(font.SIZE):
                     self.set(x + n * font.SIZE + gx, y + gy, fg if rows[gy][gx] else bg)
 
+    def _care_spans(self, y):
+        """[(first byte, end byte)] of the runs of pixels that matter in row `y`."""
+        spans = self._spans.get(y)
+        if spans is None:
+            mask = self.care[y * self.width:(y + 1) * self.width]
+            spans, x = [], 0
+            while x < self.width:
+                if mask[x]:
+                    first = x
+                    while x < self.width and mask[x]:
+                        x += 1
+                    spans.append((first * 3, x * 3))
+                else:
+                    x += 1
+            self._spans[y] = spans
+        return spans
+
     def row_matches(self, image, y, x0=0, y0=0, tolerance=2):
-        """Whether row `y` of this picture is what `image` shows at (x0, y0 + y)."""
+        """Whether row `y` of this picture is what `image` shows at (x0, y0 + y).
+
+        Quick enough to check many pictures per screenshot while a step plays:
+        runs of pixels are compared whole, pixel by pixel only where they differ.
+        """
         start = y * self.width
         got_row = image.row(y0 + y, x0, self.width)
         want_row = self.data[start * 3:(start + self.width) * 3]
         if got_row == want_row:
             return True
-        mask = self.care[start:start + self.width]
-        for x in range(self.width):
-            if mask[x] and not close(got_row[x * 3:x * 3 + 3], want_row[x * 3:x * 3 + 3],
-                                     tolerance):
-                return False
+        for first, end in self._care_spans(y):
+            if got_row[first:end] != want_row[first:end]:
+                for i in range(first, end, 3):
+                    if not close(got_row[i:i + 3], want_row[i:i + 3], tolerance):
+                        return False
         return True
 
     def _row_mismatches(self, image, y, x0, y0, tolerance, limit, examples):
@@ -362,6 +386,14 @@ def _die_with_parent():
     """
     pr_set_pdeathsig = 1
     ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+# The game's frame loop never sleeps. Below the priority of the test that watches
+# it, it cannot starve the screenshots, xdotool and Xvfb of the time they need on
+# a busy machine; its steps and timers go by the clock, so it shows the same.
+# Only the main thread is lowered: the library paints the window from a thread of
+# its own, started with the window, which keeps the usual priority.
+FRAME_LOOP_NICENESS = 10
 
 
 def _wait_until(condition, timeout, interval=0.05):
@@ -459,8 +491,9 @@ class Xvfb:
         subprocess.run(command, env=self.env(), check=True, timeout=scaled(30))
         return None
 
-    def screenshot(self, width=None, height=None):
-        """The top-left `width` x `height` pixels of the screen (all by default).
+    def screenshot(self, width=None, height=None, top=0):
+        """`width` x `height` pixels of the screen from the left edge and row `top`
+        (all of it by default).
 
         Read straight from the server (xgrab) when it can, else with ImageMagick.
         """
@@ -471,12 +504,13 @@ class Xvfb:
                 self.grabber = False
         if self.grabber:
             full_width, full_height = self.grabber.width, self.grabber.height
-            return Image(*self.grabber.grab(0, 0, width or full_width, height or full_height))
+            return Image(*self.grabber.grab(0, top, width or full_width,
+                                            height or full_height - top))
         out = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                              env=self.env(), capture_output=True, check=True,
                              timeout=scaled(30)).stdout
         shot = parse_ppm(out)
-        return shot.crop(0, 0, width or shot.width, height or shot.height)
+        return shot.crop(0, top, width or shot.width, height or shot.height - top)
 
     def windows(self):
         """[(width, height, x, y)] of the root window's children."""
@@ -568,7 +602,15 @@ class Game:
                                      preexec_fn=_die_with_parent, **as_user)
         if self.display is not None:
             self._wait_for_window()
+            self._lower_frame_loop()
         return self
+
+    def _lower_frame_loop(self):
+        # On Linux a process id names its main thread alone.
+        try:
+            os.setpriority(os.PRIO_PROCESS, self.proc.pid, FRAME_LOOP_NICENESS)
+        except ProcessLookupError:
+            pass  # ended already; whoever waits for it sees why
 
     def _wait_for_window(self):
         def window_up():
@@ -642,17 +684,21 @@ class Game:
     def keys(self, *names, delay_ms=80, wait=True):
         return self.display.keys(*names, delay_ms=delay_ms, wait=wait)
 
-    def screenshot(self):
-        """The game's window area (640x480 at the top-left of the display)."""
-        self.last_shot = self.display.screenshot(SCREEN_W, SCREEN_H)
+    def screenshot(self, rows=None):
+        """The game's window area (640x480 at the top-left of the display).
+
+        With `rows` = (top, height), only those rows of it: quicker to take.
+        """
+        top, height = rows or (0, SCREEN_H)
+        self.last_shot = self.display.screenshot(SCREEN_W, height, top)
         return self.last_shot
 
-    def wait_for(self, check, timeout, what):
+    def wait_for(self, check, timeout, what, rows=None):
         """Polls screenshots until `check(image)` returns None (no complaint).
 
         `check` returns None when the picture is right, else a text saying what
         is wrong; the last complaint is reported when the deadline passes.
-        Returns the first right picture.
+        Returns the first right picture. `rows` as for screenshot().
         """
         deadline = time.monotonic() + scaled(timeout)
         complaint = "no screenshot taken"
@@ -660,7 +706,7 @@ class Game:
             if not self.running():
                 raise AssertionError(f"tavo ended (status {self.proc.returncode}) while waiting "
                                      f"for {what}; last complaint: {complaint}")
-            shot = self.screenshot()
+            shot = self.screenshot(rows)
             complaint = check(shot)
             if complaint is None:
                 return shot
@@ -687,7 +733,7 @@ def describe(mismatch):
 
 
 __all__ = [
-    "Canvas", "Config", "Font", "Game", "Image", "IndexedImage", "MISSING", "Palette",
+    "Canvas", "Config", "Font", "Game", "Image", "IndexedImage", "KEY_BURST", "MISSING", "Palette",
     "SCREEN_H", "SCREEN_W", "Xvfb", "close", "describe", "game_folder", "load_pcx", "parse_ppm",
     "scaled",
 ]

@@ -18,8 +18,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import Game, Xvfb, game_folder  # noqa: E402
-from scene import STANDING  # noqa: E402
+from harness import KEY_BURST, Game, Xvfb, game_folder  # noqa: E402
+from scene import HERO_START, STANDING  # noqa: E402
 from test_game import ASCTIME, COUNTS_LINE, DEFAULT_ECHO, DEFAULT_INI, GameTest  # noqa: E402
 
 XCHAR_LINES = ["XCHAR message queued", "XCHAR message caught"]
@@ -54,8 +54,10 @@ class LogRunTest(GameTest):
 class KilledRunTest(LogRunTest):
     # Enough key presses for the killed run's main log to outgrow a stream buffer
     # (each key writes two lines of about 21 bytes), so some of them reach the file
-    # while others are still buffered when the kill comes.
+    # while others are still buffered when the kill comes. An even number of bursts:
+    # the hero, walked right and back once per burst, ends where it began.
     KEYS_BEFORE_KILL = 400
+    BURSTS = 10
 
     def test_sigkill_in_the_frame_loop_loses_no_earlier_line(self):
         folder = game_folder(self.config, DEFAULT_INI)
@@ -68,7 +70,7 @@ class KilledRunTest(LogRunTest):
 
             with Game(self.config, display, folder=folder) as killed:
                 self.start_and_pass_key_wait(killed)
-                killed.keys(*["x"] * self.KEYS_BEFORE_KILL, delay_ms=2)
+                self.key_storm(killed)
                 killed.keys("Left")
                 # Still walking or just done: well inside the frame loop.
                 killed.wait_for(self.field_check(self.sheets, (1, 2), STANDING["left"]), 10,
@@ -102,6 +104,25 @@ class KilledRunTest(LogRunTest):
         self.assert_log_run(error_log[len(killed_error):], ["hero @ (2,2)"], *third)
         self.assert_whole_known_lines(main_log, "tavo.log")
         self.assert_whole_known_lines(error_log, "tavo_err.txt")
+
+
+    def key_storm(self, game):
+        """KEYS_BEFORE_KILL presses of "x", in bursts the keyboard buffer can hold.
+
+        The x keys show nothing, so each burst ends with a step, right then left
+        again: keys are taken in order, so once the hero stands at the step's end the
+        game has taken the whole burst, and the next cannot overflow the buffer.
+        """
+        per_burst = self.KEYS_BEFORE_KILL // self.BURSTS
+        self.assertLessEqual(per_burst + 1, KEY_BURST)
+        cell = HERO_START
+        for burst in range(self.BURSTS):
+            key, direction, dx = ("Right", "right", 1) if burst % 2 == 0 else ("Left", "left", -1)
+            cell = (cell[0] + dx, cell[1])
+            game.keys(*["x"] * per_burst, key, delay_ms=2)
+            game.wait_for(self.field_check(self.sheets, cell, STANDING[direction]), 10,
+                          f"the hero at {cell} after burst {burst + 1} of {self.BURSTS}")
+        self.assertEqual(cell, HERO_START)
 
 
 class RunResult:
