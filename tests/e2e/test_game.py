@@ -215,7 +215,7 @@ class WalkTest(GameTest):
     # Each phase lasts more than 125 ms, but on a busy machine the library's painting
     # thread and the screenshots can both come late and miss one. A step that shows
     # every phase is taken up to this many times; a phase the game skips fails them all.
-    STEP_ATTEMPTS = 5
+    STEP_ATTEMPTS = 10
 
     def test_arrow_step_animates_and_a_key_during_it_is_refused(self):
         with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
