@@ -55,8 +55,8 @@ struct TileInfo {
 };
 
 struct Image {
-    std::string source;       // resolved path; empty when the tileset has no image
-    std::int32_t width = 0;   // as declared; 0 when not given
+    std::string source;      // resolved path; empty when the tileset has no image
+    std::int32_t width = 0;  // as declared; 0 when not given
     std::int32_t height = 0;
     bool hasTrans = false;
     std::uint32_t trans = 0;  // 0xRRGGBB
@@ -121,7 +121,7 @@ struct Map {
     std::int32_t height = 0;
     std::int32_t tileWidth = 0;
     std::int32_t tileHeight = 0;
-    Properties properties;  // a file-typed `palette` is already a resolved path
+    Properties properties;          // a file-typed `palette` is already a resolved path
     std::vector<Tileset> tilesets;  // sorted by firstGid
     std::vector<Layer> layers;      // image layers are skipped
     // Every file this map was read from: the map, each .tsx, each tileset picture,

@@ -30,7 +30,7 @@ class TmxReader {
     // Gives the whole contents of the file at `path`; false when it cannot be read.
     using FileLoader = std::function<bool(const std::string& path, std::string& contents)>;
 
-    TmxReader();  // reads files from disk
+    TmxReader();                            // reads files from disk
     explicit TmxReader(FileLoader loader);  // reads through `loader` (tests, fuzzing)
 
     // True with `out` filled; false with `error` set and `out` unspecified.
