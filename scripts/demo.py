@@ -62,7 +62,7 @@ def field_visible(shot):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build-dir", default=str(ROOT / "build"))
-    parser.add_argument("--out", default=str(ROOT / "docs" / "screenshots"))
+    parser.add_argument("--out", default=str(ROOT / "build" / "demo"))
     args = parser.parse_args()
     build = Path(args.build_dir).resolve()
     os.environ.setdefault("TAVO_EXE", str(build / "tavo"))

@@ -8,16 +8,19 @@
 # whatever the tests said: the end-to-end tests end some games with a kill, and a
 # report from such a game would otherwise go unread.
 #
+# A game the end-to-end tests run as another user (`nobody`) gets its reports moved
+# here too (tests/e2e/other_user.py), so they are checked the same way.
+#
 # Usage: scripts/sanitize.sh [address|thread]...   (default: address thread)
 # Environment: TAVO_SANITIZE_CXX (compiler, default g++), TAVO_JOBS (default 2),
-#              TAVO_E2E_TIME_SCALE (deadline factor for the slower builds, default 2).
+#              TAVO_E2E_TIME_SCALE (deadline factor; by default each build's own:
+#              3 for address, 4 for thread, see tests/e2e/CMakeLists.txt).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUPPRESSIONS=$ROOT/tests/sanitizers
 CXX_COMPILER=$(command -v "${TAVO_SANITIZE_CXX:-g++}")
 JOBS=${TAVO_JOBS:-2}
-export TAVO_E2E_TIME_SCALE=${TAVO_E2E_TIME_SCALE:-2}
 
 REPORTS=$(mktemp -d "${TMPDIR:-/tmp}/tavo-sanitize.XXXXXX")
 trap 'rm -rf "$REPORTS"' EXIT

@@ -1,15 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing tavo need.
+# Installs the Debian 12 packages tavo needs, and no more than the task asks for.
 # Quiet and quick when everything is there; runs apt-get only for what is missing.
+#   scripts/setup.sh          building and playing (scripts/run.sh, scripts/build.sh)
+#   scripts/setup.sh demo     that, plus the virtual display the no-display demo plays in
+#   scripts/setup.sh test     everything the test command runs (scripts/test.sh)
 set -euo pipefail
 
-PACKAGES=(
+# Compiling the game and its art tool, and the libraries it links.
+BUILD_AND_PLAY=(
     build-essential cmake pkg-config
-    liballegro4-dev libgtest-dev libbenchmark-dev
-    xvfb xdotool imagemagick x11-utils python3
-    clang libclang-rt-14-dev valgrind
-    libpugixml-dev zlib1g-dev libloadpng4-dev tiled
+    liballegro4-dev libloadpng4-dev libpugixml-dev zlib1g-dev
 )
+
+# The demo plays the game in Xvfb, presses keys with xdotool, finds the window
+# with xdpyinfo and xwininfo, and writes its pictures with ImageMagick.
+DEMO=(xvfb xdotool x11-utils imagemagick python3)
+
+# The unit tests and benchmarks, the sanitizer and fuzz builds (clang and its
+# runtime), valgrind, the format check, and Tiled, the map editor whose files
+# the map reader's tests are checked against.
+TESTING=(
+    libgtest-dev libbenchmark-dev
+    clang libclang-rt-14-dev clang-format valgrind tiled
+)
+
+usage() {
+    echo "usage: $0 [demo|test]" >&2
+    exit 2
+}
+
+PACKAGES=("${BUILD_AND_PLAY[@]}")
+case ${1:-} in
+    "") ;;
+    demo) PACKAGES+=("${DEMO[@]}") ;;
+    test) PACKAGES+=("${DEMO[@]}" "${TESTING[@]}") ;;
+    *) usage ;;
+esac
 
 missing=()
 for package in "${PACKAGES[@]}"; do

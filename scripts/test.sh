@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
 # Every test, in stages; the first failing stage stops the run.
-#   1. packages    install what is missing
-#   2. build       configure and build everything into build/
-#   3. tests       unit tests and end-to-end tests (the real game in Xvfb)
-#   4. sanitizers  every test again under ASan+UBSan, the timer and frame-loop ones under TSan
-#   5. fuzz        each libFuzzer target for 60 s, then its corpus replayed under valgrind
-#   6. soak        the real game under a 90 s storm of random keys, memory sampled
+#   1. packages    install what is missing (scripts/setup.sh test)
+#   2. format      every C++ file follows .clang-format (scripts/check-format.sh)
+#   3. build       configure and build everything into build/
+#   4. tests       unit tests and end-to-end tests (the real game in Xvfb)
+#   5. sanitizers  every test again under ASan+UBSan, the timer and frame-loop ones under TSan
+#   6. fuzz        each libFuzzer target for 60 s, then its corpus replayed under valgrind
+#   7. soak        the real game under a 90 s storm of random keys, memory sampled
 # Needs no display and no running service: the end-to-end tests start their own X server.
+#
+# Usage: scripts/test.sh            the whole run (what CI runs, .ci/run)
+#        scripts/test.sh --quick    stages 1 to 4 only, for day-to-day work
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TAVO_BUILD_DIR:-$ROOT/build}
+
+QUICK=0
+case ${1:-} in
+    "") ;;
+    --quick) QUICK=1 ;;
+    *)
+        echo "usage: $0 [--quick]" >&2
+        exit 2
+        ;;
+esac
 
 stage() {
     echo
@@ -19,12 +33,18 @@ stage() {
 
 stage_packages() {
     stage "packages"
-    "$ROOT/scripts/setup.sh"
+    "$ROOT/scripts/setup.sh" test
+}
+
+stage_format() {
+    stage "format"
+    "$ROOT/scripts/check-format.sh"
 }
 
 stage_build() {
     stage "build ($BUILD_DIR)"
-    cmake -S "$ROOT" -B "$BUILD_DIR" >/dev/null
+    # Asked for explicitly: a missing test or benchmark library is an error here.
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DTAVO_BUILD_TESTS=ON -DTAVO_BUILD_BENCH=ON >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
@@ -51,8 +71,14 @@ stage_soak() {
 }
 
 stage_packages
+stage_format
 stage_build
 stage_tests
+if ((QUICK)); then
+    echo
+    echo "=== quick run passed (format, build, unit and end-to-end tests) ==="
+    exit 0
+fi
 stage_sanitizers
 stage_fuzz
 stage_soak

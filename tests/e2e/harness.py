@@ -10,8 +10,12 @@ and compared as RGB.
 
 The library paints the window from its own thread, some time after the game has
 drawn into its screen bitmap: never sleep and look once, poll with a deadline
-(`Game.wait_for`). Deadlines are multiplied by TAVO_E2E_TIME_SCALE (default 1)
-for slow builds such as the sanitizer ones.
+(`Game.wait_for`). Deadlines are multiplied by TAVO_E2E_TIME_SCALE when it is
+set, else by the factor the build gives its tests (TAVO_E2E_BUILD_TIME_SCALE, set
+by CTest: above 1 for the sanitizer builds), else 1.
+
+The library's keyboard buffer holds 63 keys and drops the rest without a word:
+never send more than KEY_BURST keys before the game is seen to have taken them.
 
 Everything started here is stopped again by the context managers, also when a
 test fails half-way: the game first, then the X server; both also die with the
@@ -42,10 +46,15 @@ import tempfile
 import time
 from pathlib import Path
 
+from other_user import OtherUser
 from xgrab import XGrab, XGrabError
 
 ROOT = Path(__file__).resolve().parents[2]
-TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE", "1"))
+TIME_SCALE = float(os.environ.get("TAVO_E2E_TIME_SCALE")
+                   or os.environ.get("TAVO_E2E_BUILD_TIME_SCALE") or "1")
+
+# Keys sent at once at most: well inside the library's 63-key buffer.
+KEY_BURST = 50
 
 SCREEN_W, SCREEN_H = 640, 480
 
@@ -282,14 +291,17 @@ class Canvas:
         self.width, self.height = width, height
         self.data = bytearray(bytes(fill) * (width * height))
         self.care = bytearray(b"\x01" * (width * height))
+        self._spans = {}  # row -> byte ranges of the pixels that matter, made when asked
 
     def set(self, x, y, rgb):
         if 0 <= x < self.width and 0 <= y < self.height:
             i = y * self.width + x
             self.data[i * 3:i * 3 + 3] = bytes(rgb)
             self.care[i] = 1
+            self._spans.pop(y, None)
 
     def ignore(self, x, y, width, height):
+        self._spans.clear()
         for yy in range(max(y, 0), min(y + height, self.height)):
             for xx in range(max(x, 0), min(x + width, self.width)):
                 self.care[yy * self.width + xx] = 0
@@ -302,18 +314,39 @@ class Canvas:
                 for gx in range(font.SIZE):
                     self.set(x + n * font.SIZE + gx, y + gy, fg if rows[gy][gx] else bg)
 
+    def _care_spans(self, y):
+        """[(first byte, end byte)] of the runs of pixels that matter in row `y`."""
+        spans = self._spans.get(y)
+        if spans is None:
+            mask = self.care[y * self.width:(y + 1) * self.width]
+            spans, x = [], 0
+            while x < self.width:
+                if mask[x]:
+                    first = x
+                    while x < self.width and mask[x]:
+                        x += 1
+                    spans.append((first * 3, x * 3))
+                else:
+                    x += 1
+            self._spans[y] = spans
+        return spans
+
     def row_matches(self, image, y, x0=0, y0=0, tolerance=2):
-        """Whether row `y` of this picture is what `image` shows at (x0, y0 + y)."""
+        """Whether row `y` of this picture is what `image` shows at (x0, y0 + y).
+
+        Quick enough to check many pictures per screenshot while a step plays:
+        runs of pixels are compared whole, pixel by pixel only where they differ.
+        """
         start = y * self.width
         got_row = image.row(y0 + y, x0, self.width)
         want_row = self.data[start * 3:(start + self.width) * 3]
         if got_row == want_row:
             return True
-        mask = self.care[start:start + self.width]
-        for x in range(self.width):
-            if mask[x] and not close(got_row[x * 3:x * 3 + 3], want_row[x * 3:x * 3 + 3],
-                                     tolerance):
-                return False
+        for first, end in self._care_spans(y):
+            if got_row[first:end] != want_row[first:end]:
+                for i in range(first, end, 3):
+                    if not close(got_row[i:i + 3], want_row[i:i + 3], tolerance):
+                        return False
         return True
 
     def _row_mismatches(self, image, y, x0, y0, tolerance, limit, examples):
@@ -353,6 +386,14 @@ def _die_with_parent():
     """
     pr_set_pdeathsig = 1
     ctypes.CDLL(None).prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+# The game's frame loop never sleeps. Below the priority of the test that watches
+# it, it cannot starve the screenshots, xdotool and Xvfb of the time they need on
+# a busy machine; its steps and timers go by the clock, so it shows the same.
+# Only the main thread is lowered: the library paints the window from a thread of
+# its own, started with the window, which keeps the usual priority.
+FRAME_LOOP_NICENESS = 10
 
 
 def _wait_until(condition, timeout, interval=0.05):
@@ -450,8 +491,9 @@ class Xvfb:
         subprocess.run(command, env=self.env(), check=True, timeout=scaled(30))
         return None
 
-    def screenshot(self, width=None, height=None):
-        """The top-left `width` x `height` pixels of the screen (all by default).
+    def screenshot(self, width=None, height=None, top=0):
+        """`width` x `height` pixels of the screen from the left edge and row `top`
+        (all of it by default).
 
         Read straight from the server (xgrab) when it can, else with ImageMagick.
         """
@@ -462,12 +504,13 @@ class Xvfb:
                 self.grabber = False
         if self.grabber:
             full_width, full_height = self.grabber.width, self.grabber.height
-            return Image(*self.grabber.grab(0, 0, width or full_width, height or full_height))
+            return Image(*self.grabber.grab(0, top, width or full_width,
+                                            height or full_height - top))
         out = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
                              env=self.env(), capture_output=True, check=True,
                              timeout=scaled(30)).stdout
         shot = parse_ppm(out)
-        return shot.crop(0, 0, width or shot.width, height or shot.height)
+        return shot.crop(0, top, width or shot.width, height or shot.height - top)
 
     def windows(self):
         """[(width, height, x, y)] of the root window's children."""
@@ -506,12 +549,14 @@ class Game:
     Without `folder` the run gets a fresh one from game_folder(config, ini, files),
     removed afterwards; a given folder is used as it is and
     kept (several runs can share one, as a player's folder does). `display` is an
-    Xvfb, or None for a run without any display. On failure the folder's files,
-    the output and the last screenshot are copied to the artifacts folder.
+    Xvfb, or None for a run without any display. With `user` (a user name) the game
+    runs as that user, its sanitizer reports kept (see other_user.py). On failure
+    the folder's files, the output and the last screenshot are copied to the
+    artifacts folder.
     """
 
     def __init__(self, config, display, ini=MISSING, files=None, folder=None, env=None,
-                 args=None):
+                 args=None, user=None):
         self.config = config
         self.args = [str(a) for a in (args or [])]
         self.display = display
@@ -520,6 +565,7 @@ class Game:
         self.folder = Path(folder) if folder else None
         self.own_folder = folder is None
         self.extra_env = env or {}
+        self.other_user = OtherUser(user) if user else None
         self.proc = None
         self.started_at = None
         self.ended_at = None
@@ -543,17 +589,30 @@ class Game:
         else:
             env = self.display.env()
         env.update(self.extra_env)
+        executable, as_user = self.config.tavo, {}
+        if self.other_user:
+            executable, env = self.other_user.prepare(executable, env)
+            as_user = dict(user=self.other_user.uid, group=self.other_user.gid,
+                           extra_groups=[])
         self.stdout = open(self.out_dir / "stdout.txt", "wb")
         self.stderr = open(self.out_dir / "stderr.txt", "wb")
         self.started_at = time.time()
         # A session of its own: no controlling terminal for the library to take over.
-        self.proc = subprocess.Popen([str(self.config.tavo)] + self.args, cwd=self.folder, env=env,
+        self.proc = subprocess.Popen([str(executable)] + self.args, cwd=self.folder, env=env,
                                      stdin=subprocess.DEVNULL, stdout=self.stdout,
                                      stderr=self.stderr, start_new_session=True,
-                                     preexec_fn=_die_with_parent)
+                                     preexec_fn=_die_with_parent, **as_user)
         if self.display is not None and wait_for_window:
             self._wait_for_window()
+            self._lower_frame_loop()
         return self
+
+    def _lower_frame_loop(self):
+        # On Linux a process id names its main thread alone.
+        try:
+            os.setpriority(os.PRIO_PROCESS, self.proc.pid, FRAME_LOOP_NICENESS)
+        except ProcessLookupError:
+            pass  # ended already; whoever waits for it sees why
 
     def _wait_for_window(self):
         def window_up():
@@ -597,6 +656,12 @@ class Game:
             self.proc.wait()
             self.stdout.close()
             self.stderr.close()
+        if self.other_user:
+            reports = self.other_user.collect()
+            self.other_user.remove()
+            if reports:
+                print(f"\nthe run as {self.other_user.name} left sanitizer reports: "
+                      + ", ".join(map(str, reports)))
         if exc_type is not None or self.failed:
             self._keep_for_inspection()
         if self.own_folder and self.folder:
@@ -621,17 +686,21 @@ class Game:
     def keys(self, *names, delay_ms=80, wait=True):
         return self.display.keys(*names, delay_ms=delay_ms, wait=wait)
 
-    def screenshot(self):
-        """The game's window area (640x480 at the top-left of the display)."""
-        self.last_shot = self.display.screenshot(SCREEN_W, SCREEN_H)
+    def screenshot(self, rows=None):
+        """The game's window area (640x480 at the top-left of the display).
+
+        With `rows` = (top, height), only those rows of it: quicker to take.
+        """
+        top, height = rows or (0, SCREEN_H)
+        self.last_shot = self.display.screenshot(SCREEN_W, height, top)
         return self.last_shot
 
-    def wait_for(self, check, timeout, what):
+    def wait_for(self, check, timeout, what, rows=None):
         """Polls screenshots until `check(image)` returns None (no complaint).
 
         `check` returns None when the picture is right, else a text saying what
         is wrong; the last complaint is reported when the deadline passes.
-        Returns the first right picture.
+        Returns the first right picture. `rows` as for screenshot().
         """
         deadline = time.monotonic() + scaled(timeout)
         complaint = "no screenshot taken"
@@ -639,7 +708,7 @@ class Game:
             if not self.running():
                 raise AssertionError(f"tavo ended (status {self.proc.returncode}) while waiting "
                                      f"for {what}; last complaint: {complaint}")
-            shot = self.screenshot()
+            shot = self.screenshot(rows)
             complaint = check(shot)
             if complaint is None:
                 return shot
@@ -666,7 +735,7 @@ def describe(mismatch):
 
 
 __all__ = [
-    "Canvas", "Config", "Font", "Game", "Image", "IndexedImage", "MISSING", "Palette",
+    "Canvas", "Config", "Font", "Game", "Image", "IndexedImage", "KEY_BURST", "MISSING", "Palette",
     "SCREEN_H", "SCREEN_W", "Xvfb", "close", "describe", "game_folder", "load_pcx", "parse_ppm",
     "scaled",
 ]

@@ -191,68 +191,114 @@ class StartUpTest(GameTest):
             self.escape(game)
 
 
+class StepWatch:
+    """What the screen showed during one step to the right, and when both keys were in."""
+
+    def __init__(self, target, typing):
+        self.target = target
+        self.typing = typing  # the xdotool sending both keys
+        self.shown = []  # (time, the pictures one screenshot showed)
+        self.shown_after_keys = None  # the first pictures seen once both keys were in
+
+    def unseen_phases(self, last):
+        """{phase: (seconds between the screenshots around it)} for phases 1..last not seen."""
+        seen = {n for _, group in self.shown for n in group}
+        unseen = {}
+        for phase in sorted(set(range(1, last + 1)) - seen):
+            before = max(at for at, group in self.shown if max(group) < phase)
+            after = min(at for at, group in self.shown if min(group) > phase)
+            unseen[phase] = after - before
+        return unseen
+
+
 class WalkTest(GameTest):
+    # Each phase lasts more than 125 ms, but on a busy machine the library's painting
+    # thread and the screenshots can both come late and miss one. A step that shows
+    # every phase is taken up to this many times; a phase the game skips fails them all.
+    STEP_ATTEMPTS = 10
+
     def test_arrow_step_animates_and_a_key_during_it_is_refused(self):
+        with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
+            self.start_and_pass_key_wait(game)
+            cell, facing = HERO_START, "down"
+            for attempt in range(1, self.STEP_ATTEMPTS + 1):
+                watch = self.step_right_with_a_second_key(game, cell, facing)
+                cell, facing = watch.target, "right"
+                unseen = watch.unseen_phases(5)
+                print(f"step {attempt}: {len(watch.shown)} screenshots; phases not seen, with "
+                      f"the seconds between the screenshots around them: {unseen}")
+                if not unseen:
+                    break
+            else:
+                self.fail(f"none of {self.STEP_ATTEMPTS} steps showed every phase")
+            self.escape(game)
+            # Esc came after every second key: had one started a step, the hero would
+            # stand further right.
+            self.assertEqual(self.run_lines(game.log("tavo_err.txt")),
+                             [f"hero @ ({cell[0]},{cell[1]})"])
+
+    def step_right_with_a_second_key(self, game, start, facing):
+        """One step right from `start`, watched on the screen, with a second Right
+        pressed during it, which must be refused."""
         right = STEP["right"]
-        target = (HERO_START[0] + right[0], HERO_START[1] + right[1])
-        # The step's pictures in order: the old cell (still facing down), then the
+        target = (start[0] + right[0], start[1] + right[1])
+        # The step's pictures in order: the old cell (still facing as before), then the
         # start and the three phases sliding over from the old cell, then the end.
-        phases = [(HERO_START, STANDING["down"], (0, 0))] + [
+        phases = [(start, STANDING[facing], (0, 0))] + [
             (target, STANDING["right"] + frame_delta, (-pixels * right[0], 0))
             for pixels, frame_delta in ((16, 0), (12, -1), (8, 0), (4, 1), (0, 0))]
         pictures = [scene.field(self.sheets, cell, frame, offset) for cell, frame, offset in phases]
-        row_top = scene.cell_on_screen(0, HERO_START[1])[1]
-        row_bottom = row_top + scene.SCALE * scene.CELL
+        row_top = scene.cell_on_screen(0, start[1])[1]
+        band = (row_top, scene.SCALE * scene.CELL)  # only the hero's rows: quick to take
 
-        with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:
-            self.start_and_pass_key_wait(game)
-            shown = []  # (time, the pictures one screenshot showed)
-            key_sent = time.monotonic()
-            # The second press comes while the first step is animating: refused.
-            typing = game.keys("Right", "Right", delay_ms=60, wait=False)
+        def explain(shot):
+            # The window is painted a few rows at a time, so a screenshot can hold
+            # the top of one picture and the bottom of the next. The hero's rows
+            # must be one picture of the step, or two neighbours half painted over.
+            rows = []
+            for y in range(row_top, row_top + band[1]):
+                matching = {n for n, picture in enumerate(pictures)
+                            if picture.row_matches(shot, y - FIELD_TOP, 0, FIELD_TOP - row_top)}
+                if not matching:
+                    self.fail(f"screen row {y} matches no picture of the step")
+                rows.append(matching)
+            for group in [(n,) for n in range(len(pictures))] + [
+                    (n, n + 1) for n in range(len(pictures) - 1)]:
+                if all(row & set(group) for row in rows):
+                    return group
+            self.fail("the hero's rows mix pictures that do not follow each other")
 
-            def explain(shot):
-                # The window is painted a few rows at a time, so a screenshot can hold
-                # the top of one picture and the bottom of the next. The hero's rows
-                # must be one picture of the step, or two neighbours half painted over.
-                rows = []
-                for y in range(row_top, row_bottom):
-                    matching = {n for n, picture in enumerate(pictures)
-                                if picture.row_matches(shot, y - FIELD_TOP, 0, FIELD_TOP)}
-                    if not matching:
-                        self.fail(f"screen row {y} matches no picture of the step")
-                    rows.append(matching)
-                for group in [(n,) for n in range(len(pictures))] + [
-                        (n, n + 1) for n in range(len(pictures) - 1)]:
-                    if all(row & set(group) for row in rows):
-                        return group
-                self.fail("the hero's rows mix pictures that do not follow each other")
+        def step_ended(shot):
+            group = explain(shot)
+            watch.shown.append((time.monotonic(), group))
+            if watch.shown_after_keys is None and watch.typing.poll() is not None:
+                watch.shown_after_keys = group
+            return None if group == (len(pictures) - 1,) else f"showing {group}"
 
-            def step_ended(shot):
-                shown.append((time.monotonic(), explain(shot)))
-                return None if shown[-1][1] == (len(pictures) - 1,) else f"showing {shown[-1][1]}"
-
-            game.wait_for(step_ended, 5, "the end of the step")
-            self.assertEqual(typing.wait(scaled(10)), 0)
-            self.assertGreaterEqual(time.monotonic() - key_sent, STEP_AT_LEAST,
-                                    "the step ended before its four phases could pass")
-            order = [group for _, group in shown]
-            self.assertEqual(order, sorted(order), "the step's pictures went backwards")
-            seen = sorted({n for group in order for n in group})
-            slowest = max(b - a for (a, _), (b, _) in zip(shown, shown[1:]))
-            print(f"pictures seen {seen}, screenshots at most {slowest * 1000:.0f} ms apart")
-            if slowest < 0.06:
-                # Every phase stays on the screen for more than 125 ms.
-                self.assertEqual(seen[-5:], [1, 2, 3, 4, 5], "a phase of the step was skipped")
-
-            game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 5,
-                          "the whole field with the hero standing at (3, 2)")
-            # Long enough for a second step to have shown if one had been accepted.
-            time.sleep(STEP_AT_LEAST + 0.3)
-            game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 1,
-                          "the hero still at (3, 2)")
-            self.escape(game)
-            self.assertEqual(self.run_lines(game.log("tavo_err.txt")), ["hero @ (3,2)"])
+        key_sent = time.monotonic()
+        # One xdotool for both keys: a second process could start too late on a busy
+        # machine. It ends once both are in the X server; watched from the start.
+        watch = StepWatch(target, game.keys("Right", "Right", delay_ms=60, wait=False))
+        game.wait_for(step_ended, 5, f"the end of the step to {target}", rows=band)
+        self.assertEqual(watch.typing.wait(scaled(10)), 0)
+        self.assertGreaterEqual(time.monotonic() - key_sent, STEP_AT_LEAST,
+                                "the step ended before its four phases could pass")
+        # Both keys were in while the step still showed: the second came during the step,
+        # whatever the load (else whether it should be refused cannot be told).
+        self.assertIsNotNone(watch.shown_after_keys,
+                             "the step's end showed before the second key was in")
+        self.assertLess(max(watch.shown_after_keys), len(pictures) - 1,
+                        "the step's end showed before the second key was in")
+        order = [group for _, group in watch.shown]
+        self.assertEqual(order, sorted(order), "the step's pictures went backwards")
+        game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 5,
+                      f"the whole field with the hero standing at {target}")
+        # Long enough for a refused key's step to have shown if it had been taken; the
+        # error log's hero line at the end is the check that holds under any load.
+        time.sleep(STEP_AT_LEAST + 0.3)
+        game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 1,
+                      f"the hero still at {target}")
+        return watch
 
     def test_map_edge_refuses_the_step_and_turns_the_hero(self):
         with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI) as game:

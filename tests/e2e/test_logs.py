@@ -8,21 +8,18 @@ opened is reported on standard error and the run goes on without it.
     python3 tests/e2e/test_logs.py KilledRunTest.test_sigkill_in_the_frame_loop_loses_no_earlier_line
 """
 
-import copy
 import os
-import pwd
 import re
 import shutil
 import signal
 import sys
-import tempfile
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from harness import Game, Xvfb, game_folder  # noqa: E402
-from scene import STANDING  # noqa: E402
+from harness import KEY_BURST, Game, Xvfb, game_folder  # noqa: E402
+from scene import HERO_START, STANDING  # noqa: E402
 from test_game import ASCTIME, COUNTS_LINE, DEFAULT_ECHO, DEFAULT_INI, GameTest  # noqa: E402
 
 XCHAR_LINES = ["XCHAR message queued", "XCHAR message caught"]
@@ -57,8 +54,10 @@ class LogRunTest(GameTest):
 class KilledRunTest(LogRunTest):
     # Enough key presses for the killed run's main log to outgrow a stream buffer
     # (each key writes two lines of about 21 bytes), so some of them reach the file
-    # while others are still buffered when the kill comes.
+    # while others are still buffered when the kill comes. An even number of bursts:
+    # the hero, walked right and back once per burst, ends where it began.
     KEYS_BEFORE_KILL = 400
+    BURSTS = 10
 
     def test_sigkill_in_the_frame_loop_loses_no_earlier_line(self):
         folder = game_folder(self.config, DEFAULT_INI)
@@ -71,7 +70,7 @@ class KilledRunTest(LogRunTest):
 
             with Game(self.config, display, folder=folder) as killed:
                 self.start_and_pass_key_wait(killed)
-                killed.keys(*["x"] * self.KEYS_BEFORE_KILL, delay_ms=2)
+                self.key_storm(killed)
                 killed.keys("Left")
                 # Still walking or just done: well inside the frame loop.
                 killed.wait_for(self.field_check(self.sheets, (1, 2), STANDING["left"]), 10,
@@ -105,6 +104,25 @@ class KilledRunTest(LogRunTest):
         self.assert_log_run(error_log[len(killed_error):], ["hero @ (2,2)"], *third)
         self.assert_whole_known_lines(main_log, "tavo.log")
         self.assert_whole_known_lines(error_log, "tavo_err.txt")
+
+
+    def key_storm(self, game):
+        """KEYS_BEFORE_KILL presses of "x", in bursts the keyboard buffer can hold.
+
+        The x keys show nothing, so each burst ends with a step, right then left
+        again: keys are taken in order, so once the hero stands at the step's end the
+        game has taken the whole burst, and the next cannot overflow the buffer.
+        """
+        per_burst = self.KEYS_BEFORE_KILL // self.BURSTS
+        self.assertLessEqual(per_burst + 1, KEY_BURST)
+        cell = HERO_START
+        for burst in range(self.BURSTS):
+            key, direction, dx = ("Right", "right", 1) if burst % 2 == 0 else ("Left", "left", -1)
+            cell = (cell[0] + dx, cell[1])
+            game.keys(*["x"] * per_burst, key, delay_ms=2)
+            game.wait_for(self.field_check(self.sheets, cell, STANDING[direction]), 10,
+                          f"the hero at {cell} after burst {burst + 1} of {self.BURSTS}")
+        self.assertEqual(cell, HERO_START)
 
 
 class StopSignalTest(LogRunTest):
@@ -159,8 +177,8 @@ class UnopenedLogTest(LogRunTest):
     MAIN_MESSAGE = "tavo.log file could not be opened\n"
     ERROR_MESSAGE = "tavo_err.txt file could not be opened\n"
 
-    def run_with(self, prepare, config=None):
-        """A whole run in a folder that `prepare(folder)` has set up.
+    def run_with(self, prepare, user=None):
+        """A whole run in a folder that `prepare(folder)` has set up, as `user` if given.
 
         Returns what it left: standard error, the two logs as text (None where no
         regular file is), the folder and the run's start and end times.
@@ -168,7 +186,7 @@ class UnopenedLogTest(LogRunTest):
         folder = game_folder(self.config, DEFAULT_INI)
         self.addCleanup(shutil.rmtree, folder, True)
         prepare(folder)
-        with Xvfb() as display, Game(config or self.config, display, folder=folder) as game:
+        with Xvfb() as display, Game(self.config, display, folder=folder, user=user) as game:
             self.start_and_pass_key_wait(game)
             game.keys("x")
             self.escape(game)
@@ -204,25 +222,15 @@ class UnopenedLogTest(LogRunTest):
                 (folder / name).chmod(0o444)
             folder.chmod(0o755)  # readable by the unprivileged user below; no new files
 
-        run = self.run_with(read_only_logs, self.unprivileged_config())
+        run = self.run_with(read_only_logs, self.unprivileged_user())
         self.assertEqual(run.stderr, self.MAIN_MESSAGE + self.ERROR_MESSAGE)
         for name in ("tavo.log", "tavo_err.txt"):
             self.assertEqual(run.log(name), earlier, name)
 
-    def unprivileged_config(self):
-        """The game run as `nobody` when the tests run as root, who may write anywhere."""
-        if os.geteuid() != 0:
-            return self.config
-        nobody = pwd.getpwnam("nobody")
-        wrapper = Path(self.enterContext(tempfile.TemporaryDirectory())) / "tavo-as-nobody"
-        wrapper.write_text("#!/bin/sh\n"
-                           f"exec setpriv --reuid={nobody.pw_uid} --regid={nobody.pw_gid} "
-                           f"--clear-groups '{self.config.tavo}'\n")
-        wrapper.chmod(0o755)
-        config = copy.copy(self.config)
-        config.tavo = wrapper
-        return config
-
+    @staticmethod
+    def unprivileged_user():
+        """`nobody` when the tests run as root, who may write anywhere; else the tester."""
+        return "nobody" if os.geteuid() == 0 else None
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
