@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Builds tavo, plays it in a virtual display (no real display needed) and writes
-# tavo.png (the window after a short walk) and walk.gif (the walk) into a folder.
-#   scripts/demo.sh            into build/demo/
-#   scripts/demo.sh FOLDER     into FOLDER
-#   scripts/demo.sh --docs     into docs/screenshots/, the pictures the README shows
-#                              (run it after changing the art, and commit them)
+# its pictures into a folder: tavo.png (the window after a short walk) and
+# walk.gif (the walk) for the built-in field, and village.png and village.gif
+# (the camera following the hero through the sample village).
+#   scripts/demo.sh                 into build/demo/
+#   scripts/demo.sh FOLDER          into FOLDER
+#   scripts/demo.sh --docs          into docs/screenshots/, the pictures the README shows
+#                                   (run it after changing the art, and commit them)
+#   scripts/demo.sh --map FILE.tmx [FOLDER]   only that map, named after it
 # Installs what building, playing and the virtual display need when it is missing.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TAVO_BUILD_DIR:-$ROOT/build}
 
+maps=("$ROOT/maps/village.tmx")
+field=yes
+if [[ ${1:-} == --map ]]; then
+    [[ $# -ge 2 ]] || { echo "usage: $0 [--docs | FOLDER | --map FILE.tmx [FOLDER]]" >&2; exit 2; }
+    maps=("$(realpath -m -- "$2")")
+    field=no
+    shift 2
+fi
+
 case ${1:-} in
     "") OUT=$BUILD_DIR/demo ;;
     --docs) OUT=$ROOT/docs/screenshots ;;
     -*)
-        echo "usage: $0 [--docs | FOLDER]" >&2
+        echo "usage: $0 [--docs | FOLDER | --map FILE.tmx [FOLDER]]" >&2
         exit 2
         ;;
     *) OUT=$1 ;;
@@ -23,4 +35,9 @@ esac
 
 "$ROOT/scripts/setup.sh" demo
 "$ROOT/scripts/build.sh" tavo art
-python3 "$ROOT/scripts/demo.py" --build-dir "$BUILD_DIR" --out "$OUT"
+if [[ $field == yes ]]; then
+    python3 "$ROOT/scripts/demo.py" --build-dir "$BUILD_DIR" --out "$OUT"
+fi
+for map in "${maps[@]}"; do
+    python3 "$ROOT/scripts/demo_map.py" "$map" --build-dir "$BUILD_DIR" --out "$OUT"
+done
