@@ -101,13 +101,15 @@ std::vector<std::uint32_t> LayerData::readBase64(const XmlFile& file, pugi::xml_
     } else {
         std::memcpy(cellBytes, bytes.data(), expected);
     }
-    // The file's order is little-endian: each cell is read back from its own four
-    // bytes, which compilers turn into a plain load where the machine agrees.
+    // The file's order is little-endian: on a machine of the same order the bytes
+    // already are the cells; elsewhere each cell is read back from its own bytes.
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
     for (std::size_t c = 0; c < cells; ++c) {
         const std::uint8_t* b = cellBytes + c * 4;
         gids[c] = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
                   std::uint32_t{b[3]} << 24;
     }
+#endif
     return gids;
 }
 

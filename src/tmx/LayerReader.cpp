@@ -82,8 +82,8 @@ void LayerReader::readTileLayer(pugi::xml_node element, bool visible) {
 
 void LayerReader::checkGids(pugi::xml_node data, const Layer& layer) {
     const std::vector<std::uint32_t>& cells = layer.tiles.gids;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (gids.fits(cells[i])) continue;
+    const std::size_t i = gids.firstMisfit(cells.data(), 0, cells.size());
+    if (i < cells.size()) {
         const std::size_t x = i % static_cast<std::size_t>(map.width);
         const std::size_t y = i / static_cast<std::size_t>(map.width);
         file.fail(data, "layer '" + layer.name + "', cell (" + std::to_string(x) + ", " +
