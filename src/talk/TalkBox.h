@@ -20,7 +20,9 @@ class TalkBox {
     static constexpr int BORDER = 1;    // the frame's width
     static constexpr int PADDING = 7;   // between the frame and the text
     static constexpr int MARGIN = 8;    // between the box and the picture's edge
-    static constexpr int VIEW_W = 320;  // the map picture the box sits in
+    // The map picture the box sits in: LevelRenderer's back buffer, kept apart
+    // here so the box needs nothing from the level module.
+    static constexpr int VIEW_W = 320;
     static constexpr int VIEW_H = 224;
 
     static constexpr int INSET = BORDER + PADDING;
