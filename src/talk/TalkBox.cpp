@@ -1,0 +1,62 @@
+#include "talk/TalkBox.h"
+
+#include "gfx/PaletteMapper.h"
+#include "talk/TextPager.h"
+
+namespace {
+
+const std::vector<std::string> NO_LINES;
+
+static_assert(TalkBox::BOX_X >= 0 && TalkBox::BOX_X + TalkBox::BOX_W <= TalkBox::VIEW_W,
+              "the box fits the picture's width");
+static_assert(TalkBox::BOX_Y >= 0, "the box fits the picture's height");
+static_assert(TalkBox::MARKER_Y >=
+                  TalkBox::TEXT_Y + TalkBox::LINES * TalkBox::LINE_STEP - TalkBox::LINE_GAP,
+              "the marker sits below the last line");
+
+}  // namespace
+
+TalkBox::Colours TalkBox::coloursFor(const RGB* palette) {
+    const PaletteMapper mapper(palette);
+    return Colours{mapper.nearest(24, 28, 56), mapper.nearest(220, 220, 232),
+                   mapper.nearest(255, 255, 255)};
+}
+
+void TalkBox::open(const std::string& text) {
+    pages = TextPager::paginate(text, COLUMNS, LINES);
+    current = 0;
+}
+
+bool TalkBox::advance() {
+    if (!isOpen()) return false;
+    if (++current >= pageCount()) close();
+    return isOpen();
+}
+
+void TalkBox::close() {
+    pages.clear();
+    current = 0;
+}
+
+const std::vector<std::string>& TalkBox::lines() const {
+    return isOpen() ? pages[current] : NO_LINES;
+}
+
+void TalkBox::draw(BITMAP* dest, int panel, int border, int ink) const {
+    if (!dest || !isOpen()) return;
+    rectfill(dest, BOX_X, BOX_Y, BOX_X + BOX_W - 1, BOX_Y + BOX_H - 1, panel);
+    rect(dest, BOX_X, BOX_Y, BOX_X + BOX_W - 1, BOX_Y + BOX_H - 1, border);
+    int y = TEXT_Y;
+    for (const std::string& line : pages[current]) {
+        textout_ex(dest, font, line.c_str(), TEXT_X, y, ink, -1);  // -1: the panel shows through
+        y += LINE_STEP;
+    }
+    if (current + 1 < pageCount()) drawMarker(dest, ink);
+}
+
+// Rows narrowing by one pixel a side: 5, 3, 1 wide.
+void TalkBox::drawMarker(BITMAP* dest, int ink) const {
+    for (int row = 0; row < MARKER_H; ++row) {
+        hline(dest, MARKER_X + row, MARKER_Y + row, MARKER_X + MARKER_W - 1 - row, ink);
+    }
+}
