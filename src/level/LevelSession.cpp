@@ -2,8 +2,10 @@
 
 #include <allegro.h>
 
+#include <optional>
 #include <ostream>
 
+#include "actors/Character.h"
 #include "gfx/PaletteFade.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
@@ -45,9 +47,8 @@ Point LevelSession::freeCellNear(Level& next, Point wanted) const {
     if (free(wanted)) return wanted;
     const Point start = next.heroStart();
     if (free(start)) return start;
-    Point found = start;
-    next.nearestFreeCell(start, found);
-    return found;
+    const std::optional<Point> found = next.nearestFreeCell(start);
+    return found ? *found : start;
 }
 
 // Shows `next` with the hero on `wanted` (see freeCellNear). The palette is the
