@@ -103,8 +103,9 @@ def camera(hero_cell, map_w, map_h):
             axis(hero_cell[1] * CELL + CELL // 2, VIEW_H, map_h * CELL))
 
 
-def view(sheets, under, over, hero_cell, frame):
-    """The 640x448 picture below y = 32 for a hero standing still on `hero_cell`."""
+def view(sheets, under, over, hero_cell, frame, others=()):
+    """The 640x448 picture below y = 32 for a hero standing still on `hero_cell`;
+    `others` are (cell, frame) of characters standing with the hero's sheet."""
     map_h, map_w = len(under[0]), len(under[0][0])
     cam_x, cam_y = camera(hero_cell, map_w, map_h)
     buffer = [0] * (VIEW_W * VIEW_H)
@@ -131,8 +132,10 @@ def view(sheets, under, over, hero_cell, frame):
 
     for rows in under:
         draw_layer(rows)
-    put(hero_cell[0] * CELL - cam_x, hero_cell[1] * CELL + CELL - sheets.sprite_h - cam_y,
-        sheets.frame(frame))
+    standing = sorted([(hero_cell, frame)] + list(others), key=lambda c: (c[0][1], c[0][0]))
+    for cell, number in standing:
+        put(cell[0] * CELL - cam_x, cell[1] * CELL + CELL - sheets.sprite_h - cam_y,
+            sheets.frame(number))
     for rows in over:
         draw_layer(rows)
     return _doubled(buffer, sheets.palette)

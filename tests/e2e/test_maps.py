@@ -12,6 +12,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import harness  # noqa: E402
 from harness import Config, Font, Game, Palette, Xvfb, describe  # noqa: E402
 import mapscene  # noqa: E402
 import scene  # noqa: E402
@@ -46,8 +47,8 @@ class MapGameTest(unittest.TestCase):
         return Game(self.config, display, ini=DEFAULT_INI, files=files,
                     args=["--map", "world.tmx", *args])
 
-    def view_check(self, under, over, hero_cell, facing):
-        expected = mapscene.view(self.sheets, under, over, hero_cell, STANDING[facing])
+    def view_check(self, under, over, hero_cell, facing, others=()):
+        expected = mapscene.view(self.sheets, under, over, hero_cell, STANDING[facing], others)
 
         def check(shot):
             problem = describe(expected.mismatches(shot, 0, FIELD_TOP))
@@ -57,7 +58,7 @@ class MapGameTest(unittest.TestCase):
     def status_text(self, shot, line, colour, cells=40):
         return self.font.read(shot, 0, scene.status_y(line), cells, colour, self.background)
 
-    def start(self, game, under, over, hero_cell):
+    def start(self, game, under, over, hero_cell, others=()):
         """Starts the game, waits for the key prompt, presses a key, waits for the map."""
         game.start()
 
@@ -72,12 +73,12 @@ class MapGameTest(unittest.TestCase):
         self.assertEqual(loaded, ['"world.tmx" loaded', '"tiles.tsx" loaded',
                                   '"tilepal.pcx" loaded'])
         game.keys("space")
-        game.wait_for(self.view_check(under, over, hero_cell, "down"), 10,
+        game.wait_for(self.view_check(under, over, hero_cell, "down", others), 10,
                       f"the map with the hero at {hero_cell}")
 
-    def walk(self, game, under, over, key, cell, facing):
+    def walk(self, game, under, over, key, cell, facing, others=()):
         game.keys(key)
-        game.wait_for(self.view_check(under, over, cell, facing), 5,
+        game.wait_for(self.view_check(under, over, cell, facing, others), 5,
                       f"the hero standing at {cell} facing {facing}")
 
     def escape(self, game):
@@ -204,6 +205,82 @@ class DoorTest(MapGameTest):
                                   self.background).rstrip()
             return None if text.startswith(start) else f"top row reads {text!r}"
         return check
+
+
+def wrap(text, columns=36):
+    """Greedy word wrap, as the talk box pages plain sentences."""
+    lines, line = [], ""
+    for word in text.split():
+        if line and len(line) + 1 + len(word) > columns:
+            lines.append(line)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    return lines + ([line] if line else [])
+
+
+class TalkTest(MapGameTest):
+    # The box in the 320x224 picture: its first text line and the step between lines.
+    TEXT_X, TEXT_Y, LINE_STEP, LINES = 16, 170, 10, 4
+    SPEECH = ("Welcome to the test village. The well is dry, the cat is asleep, and the "
+              "baker has gone fishing again. Ask me once more and I will tell you about "
+              "the old stone bridge in the east, where the geese live.")
+    SIGN = "Mind the geese."
+
+    def nearest(self, r, g, b):
+        """The entry the game picks for a colour: plain distance, never index 0."""
+        def distance(i):
+            cr, cg, cb = self.palette.rgb(i)
+            return (cr - r) ** 2 + (cg - g) ** 2 + (cb - b) ** 2
+        return self.palette.rgb(min(range(1, 256), key=distance))
+
+    @staticmethod
+    def half_size(shot):
+        """The 320x224 picture the game drew, from its 2x copy on the screen."""
+        rows = []
+        for y in range(224):
+            row = shot.row(FIELD_TOP + 2 * y)
+            rows.append(b"".join(row[6 * x:6 * x + 3] for x in range(320)))
+        return harness.Image(320, 224, b"".join(rows))
+
+    def page_check(self, lines):
+        ink, panel = self.nearest(255, 255, 255), self.nearest(24, 28, 56)
+
+        def check(shot):
+            half = self.half_size(shot)
+            seen = [self.font.read(half, self.TEXT_X, self.TEXT_Y + n * self.LINE_STEP, 36, ink,
+                                   panel).rstrip() for n in range(self.LINES)]
+            wanted = list(lines) + [""] * (self.LINES - len(lines))
+            return None if seen == wanted else f"the box reads {seen}"
+        return check
+
+    def test_a_character_and_a_sign_speak_in_pages(self):
+        ground = mapscene.pattern(14, 10)
+        world = mapscene.tmx([ground], hero=(3, 3), objects=[
+            mapscene.point(2, "sage", (3, 4), "npc", text=self.SPEECH),
+            mapscene.point(3, "notice", (5, 3), "sign", text=self.SIGN),
+        ])
+        pages = [wrap(self.SPEECH)[i:i + self.LINES] for i in range(0, 8, self.LINES)]
+        self.assertEqual(len(pages), 2)
+        sage = ((3, 4), STANDING["down"])
+        with Xvfb() as display, self.map_game(display, world) as game:
+            self.start(game, [ground], [], (3, 3), others=[sage])
+            game.keys("space")
+            game.wait_for(self.page_check(pages[0]), 5, "the first page of the speech")
+            game.keys("Left")  # dropped while the box shows: not kept for later
+            game.keys("Return")
+            game.wait_for(self.page_check(pages[1]), 5, "the second page")
+            game.keys("space")
+            # Closed: the hero never turned or walked, the sage faces the hero.
+            game.wait_for(self.view_check([ground], [], (3, 3), "down",
+                                          others=[((3, 4), STANDING["up"])]), 5,
+                          "the box closed, the sage facing the hero")
+            self.walk(game, [ground], [], "Right", (4, 3), "right",
+                      others=[((3, 4), STANDING["up"])])
+            game.keys("space")
+            game.wait_for(self.page_check([self.SIGN]), 5, "what the sign says")
+            game.keys("space")
+            self.escape(game)
 
 
 class SeedTest(MapGameTest):
