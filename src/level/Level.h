@@ -2,16 +2,21 @@
 // One map made in Tiled, ready to play: the file's data, the tile pictures, the
 // tile layers as drawables (split into those under the occupants and those over
 // them), the grid that holds occupants and walls, the palette, the hero's sheet
-// in that palette, and where the hero starts. Built by LevelBuilder; everything
-// here is owned by the level and borrowed by whoever draws or walks on it.
+// in that palette, where the hero starts, and the characters with their sheets,
+// their step queue and their director. Built by LevelBuilder; everything here is
+// owned by the level and borrowed by whoever draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "actors/Character.h"
+#include "actors/CharacterDirector.h"
+#include "actors/CharacterQueue.h"
 #include "gfx/SpriteSet.h"
 #include "level/Doors.h"
 #include "level/Signs.h"
@@ -24,7 +29,10 @@ class Level {
   public:
     using LayerCells = std::vector<std::uint32_t>;  // a drawable per cell, row-major
 
+    using Cast = std::vector<std::unique_ptr<Character>>;
+
     explicit Level(tmx::Map source);
+    ~Level();  // takes the characters off the grid
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
@@ -51,6 +59,19 @@ class Level {
     bool isClosed(Point p) const { return closed[index(p)] != 0; }
     bool isOpen(Point p) const { return isInside(p) && !isClosed(p); }
 
+    // The open, empty cell nearest to `wanted` (breadth-first over the grid from
+    // it, or from the nearest cell inside when it is outside); none when every
+    // open cell is taken. Allocates: for building and changing maps, not frames.
+    std::optional<Point> nearestFreeCell(Point wanted) const;
+
+    // Once a frame: the characters' animations, then their steps (think + deliver).
+    void updateCharacters(std::uint32_t nowMs);
+    const Cast& characters() const { return cast; }
+    // The occupant of `cell` when it is a Character; null otherwise.
+    Character* characterAt(Point cell) const;
+    CharacterQueue& characterSteps() { return *steps; }
+    CharacterDirector& characterDirector() { return *director; }
+
   private:
     friend class LevelBuilder;
     std::size_t index(Point p) const {
@@ -69,4 +90,10 @@ class Level {
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    // Declared in the order they depend on each other: the characters borrow the
+    // sheets, the queue's messages and the director borrow the characters.
+    std::vector<std::unique_ptr<SpriteSet>> characterSheets;
+    Cast cast;
+    std::unique_ptr<CharacterQueue> steps;
+    std::unique_ptr<CharacterDirector> director;
 };

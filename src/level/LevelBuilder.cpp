@@ -1,11 +1,13 @@
 #include "level/LevelBuilder.h"
 
-#include <cmath>
 #include <cstring>
 #include <ostream>
 
+#include "actors/CharacterReader.h"
+#include "actors/Random.h"
 #include "gfx/PaletteMapper.h"
 #include "gfx/PictureLoader.h"
+#include "level/ObjectCell.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
 
@@ -31,6 +33,13 @@ std::uint8_t wallsOf(const tmx::TileInfo* info) {
     return bits;
 }
 
+// FNV-1a: a stable number for a text, the same on every build.
+std::uint64_t textHash(const std::string& text) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
 std::uint8_t opposite(std::uint8_t direction) {
     switch (direction) {
         case DIR_UP:
@@ -42,22 +51,6 @@ std::uint8_t opposite(std::uint8_t direction) {
         default:
             return DIR_LEFT;
     }
-}
-
-// The cell an object stands on, as Tiled draws it: a point where it is, a shape
-// by its centre, a tile object by the centre of its picture (anchored bottom-left).
-Point objectCell(const tmx::Object& object, int tileW, int tileH) {
-    double x = object.x;
-    double y = object.y;
-    if (object.gid != 0) {
-        x += object.width / 2;
-        y -= object.height / 2;
-    } else if (!object.isPoint) {
-        x += object.width / 2;
-        y += object.height / 2;
-    }
-    return Point{static_cast<std::int32_t>(std::floor(x / tileW)),
-                 static_cast<std::int32_t>(std::floor(y / tileH))};
 }
 
 }  // namespace
@@ -83,6 +76,7 @@ std::unique_ptr<Level> LevelBuilder::build(tmx::Map map, tmx::ReadError& error) 
     level->notices.read(level->file);
     findHeroStart(*level);
     loadHeroSheet(*level);
+    if (!loadCharacters(*level, error)) return nullptr;
     return level;
 }
 
@@ -228,4 +222,78 @@ void LevelBuilder::loadHeroSheet(Level& level) const {
     BitmapPtr mapped = mapper.map(picture.bitmap.get(), picture.palette, std::nullopt);
     level.hero =
         std::make_unique<SpriteSet>(mapped.get(), heroSheet.frameWidth, heroSheet.frameHeight);
+}
+
+// Every object of class npc, in file order; then the queue and the director, sized
+// for them once. The hero's start is kept free for the hero.
+bool LevelBuilder::loadCharacters(Level& level, tmx::ReadError& error) const {
+    std::vector<std::string> keys;  // one per sheet in level.characterSheets
+    for (const tmx::Layer& layer : level.file.layers) {
+        for (const tmx::Object& object : layer.objects.objects) {
+            if (!CharacterReader::isCharacter(object)) continue;
+            CharacterSetup setup;
+            std::string why;
+            if (!CharacterReader::read(level.file, object, setup, why)) {
+                error = {level.file.path, 0, why};
+                return false;
+            }
+            SpriteSet* sheet = characterSheet(level, setup, keys, error);
+            if (!sheet) return false;
+            level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
+        }
+    }
+    Thing heroPlace(0, 0);
+    level.cells->placeThing(&heroPlace, level.start.x, level.start.y);
+    for (const std::unique_ptr<Character>& who : level.cast) {
+        if (!placeCharacter(level, *who)) {
+            errorLog << "Level: no free cell left for character '" << who->setup().name << "'"
+                     << std::endl;
+        }
+    }
+    level.cells->removeThing(level.start.x, level.start.y);
+    level.steps = std::make_unique<CharacterQueue>(level.cast.size());
+    level.director = std::make_unique<CharacterDirector>(
+        level.cast, Random::mix(seed) ^ textHash(level.file.path));
+    return true;
+}
+
+// On its own cell when that is open and free, else on the nearest such cell.
+// False, leaving it off the map, when the map has no free open cell left.
+bool LevelBuilder::placeCharacter(Level& level, Character& who) const {
+    const std::optional<Point> cell = level.nearestFreeCell(who.setup().cell);
+    if (!cell) return false;
+    level.cells->placeThing(&who, cell->x, cell->y);
+    who.setHome(*cell);
+    return true;
+}
+
+// One sheet per picture and frame size, mapped to the level's palette. The hero's
+// sheet (the default) that cannot be read leaves the character invisible, as it
+// does the hero; a sheet the map names that cannot be read refuses the map.
+SpriteSet* LevelBuilder::characterSheet(Level& level, const CharacterSetup& setup,
+                                        std::vector<std::string>& keys,
+                                        tmx::ReadError& error) const {
+    const bool own = !setup.sprite.empty();
+    const std::string file = own ? setup.sprite : heroSheet.file;
+    const int w = setup.frameWidth ? setup.frameWidth : heroSheet.frameWidth;
+    const int h = setup.frameHeight ? setup.frameHeight : heroSheet.frameHeight;
+    const std::string key = std::to_string(w) + "x" + std::to_string(h) + ":" + file;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return level.characterSheets[i].get();
+    LoadedPicture picture;
+    std::string why;
+    if (!PictureLoader::load(file, picture, why)) {
+        if (own) {
+            error = {file, 0, "sprite of character '" + setup.name + "': " + why};
+            return nullptr;
+        }
+        level.characterSheets.push_back(std::make_unique<SpriteSet>(w, h));
+    } else {
+        const PaletteMapper mapper(level.colours);
+        BitmapPtr mapped = mapper.map(picture.bitmap.get(), picture.palette, std::nullopt);
+        level.characterSheets.push_back(std::make_unique<SpriteSet>(mapped.get(), w, h));
+        if (own) level.file.files.push_back(file);  // an edit to it reloads the map
+    }
+    keys.push_back(key);
+    return level.characterSheets.back().get();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Turns a map file's data into a Level: reads the pictures and maps them to one
 // palette, cuts the tiles, lays out the layers, closes the walls and finds the
-// hero's start. Either the whole level is built or none of it: a failure names
-// the file and what is wrong, and nothing half-built escapes.
-// [main thread only: it loads pictures through the library]
+// hero's start, and sets the characters on their cells. Either the whole level is built or none of
+// it: a failure names the file and what is wrong, and nothing half-built escapes. [main thread
+// only: it loads pictures through the library]
 #include <allegro.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class LevelBuilder {
     // The level, or null with `error` set.
     std::unique_ptr<Level> build(tmx::Map map, tmx::ReadError& error) const;
 
+    // What the characters' wandering starts from. Each level mixes it with its own
+    // file's path only, so the same seed gives the same wandering in every run.
+    void setSeed(std::uint32_t value) { seed = value; }
+    std::uint32_t getSeed() const { return seed; }
+
   private:
     bool choosePalette(Level& level, tmx::ReadError& error) const;
     bool loadSheets(const Level& level, std::vector<BitmapPtr>& sheets,
@@ -36,7 +42,12 @@ class LevelBuilder {
     void closeWalls(Level& level) const;
     void findHeroStart(Level& level) const;
     void loadHeroSheet(Level& level) const;
+    bool loadCharacters(Level& level, tmx::ReadError& error) const;
+    SpriteSet* characterSheet(Level& level, const CharacterSetup& setup,
+                              std::vector<std::string>& keys, tmx::ReadError& error) const;
+    bool placeCharacter(Level& level, Character& who) const;
 
     PALETTE fallback;
     HeroSheet heroSheet;
+    std::uint32_t seed = 0;
 };

@@ -16,6 +16,9 @@ class LevelLoader {
     // one, and what is wrong.
     std::unique_ptr<Level> load(const std::string& path, tmx::ReadError& error) const;
 
+    // The seed every level loaded from now on starts its characters' wandering from.
+    void setSeed(std::uint32_t seed) { builder.setSeed(seed); }
+
   private:
     tmx::TmxReader reader;
     LevelBuilder builder;

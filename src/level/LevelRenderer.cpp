@@ -1,5 +1,6 @@
 #include "level/LevelRenderer.h"
 
+#include "actors/Character.h"
 #include "gfx/SpriteSet.h"
 #include "level/Camera.h"
 #include "level/Level.h"
@@ -97,6 +98,9 @@ void LevelRenderer::drawOccupants(Level& level, Being& hero) {
             const Point cellPixel = {col * tw - lastCamera.x, row * th - lastCamera.y};
             if (thing == &hero) {
                 drawBeing(level, hero, level.heroSprites(), cellPixel);
+            } else if (thing->getKind() == CHARACTER_KIND) {
+                Character& who = *static_cast<Character*>(thing);
+                drawBeing(level, who, who.sprites(), cellPixel);
             } else {
                 thing->draw(back.get(), static_cast<SpriteSet*>(nullptr), cellPixel.x, cellPixel.y);
             }

@@ -3,7 +3,9 @@
 // 2x from y = 32, where the built-in world's picture sits. Per frame: the tile
 // layers under the occupants, the occupants row by row (so a lower one overlaps a
 // higher one), the layers over them. Only cells inside the window are visited, so
-// a frame costs the same on any size of map, and nothing is allocated.
+// a frame costs the same on any size of map, and nothing is allocated. A
+// character is drawn with its own sheet as the hero is with its; its walk is
+// advanced by the level's director, not here.
 // Owns its buffer; the level, the hero and the sheets are borrowed per call.
 // [main thread only]
 #include <allegro.h>

@@ -13,8 +13,10 @@ constexpr std::int32_t CELL_PIXELS = 16;
 
 }  // namespace
 
-Being::Being()
-    : Thing(BEING_KIND, BEING_KIND),
+Being::Being() : Being(BEING_KIND, BEING_KIND) {}
+
+Being::Being(std::int32_t kind, std::int32_t subkind)
+    : Thing(kind, subkind),
       facing(0),
       step(VEC_ZERO),
       offset(VEC_ZERO),

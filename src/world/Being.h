@@ -40,6 +40,10 @@ class Being : public Thing {
     std::int32_t getAnimStep() const { return animStep; }
     std::uint32_t getLastAnimTime() const { return lastAnimTime; }
 
+  protected:
+    // For a kind of being with a Thing kind of its own (see Character).
+    Being(std::int32_t kind, std::int32_t subkind);
+
   private:
     void advanceAnimation();
 
