@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -26,6 +28,13 @@ HeroSheet heroSheetFromGameIni() {
     return HeroSheet{config.spriteSheet, config.frameWidth, config.frameHeight};
 }
 
+// Different on every run without --seed, as wandering people are in a real game.
+std::uint32_t seedFromClock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
 void printLoadedFiles(const Level& level) {
     char text[LOADED_TEXT_SIZE];
     for (const std::string& file : level.source().files) {
@@ -38,6 +47,7 @@ void printLoadedFiles(const Level& level) {
 int playLoadedLevel(const LaunchOptions& options) {
     printStatusLine("Allegro Initialized", makecol(255, 255, 0));
     LevelLoader loader(startupPalette, heroSheetFromGameIni());
+    loader.setSeed(options.hasSeed ? options.seed : seedFromClock());
     tmx::ReadError error;
     std::unique_ptr<Level> level = loader.load(options.mapPath, error);
     if (!level) {
