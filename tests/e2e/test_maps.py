@@ -58,7 +58,7 @@ class MapGameTest(unittest.TestCase):
     def status_text(self, shot, line, colour, cells=40):
         return self.font.read(shot, 0, scene.status_y(line), cells, colour, self.background)
 
-    def start(self, game, under, over, hero_cell, others=()):
+    def start(self, game, under, over, hero_cell, others=(), check_view=True):
         """Starts the game, waits for the key prompt, presses a key, waits for the map."""
         game.start()
 
@@ -73,6 +73,13 @@ class MapGameTest(unittest.TestCase):
         self.assertEqual(loaded, ['"world.tmx" loaded', '"tiles.tsx" loaded',
                                   '"tilepal.pcx" loaded'])
         game.keys("space")
+        if not check_view:  # someone moves: only wait for the map to show
+            expected = mapscene.view(self.sheets, under, over, hero_cell, STANDING["down"])
+            expected.ignore(0, 0, 640, 448)
+            expected.care[(2 * hero_cell[1] * 16 + 8) * 640 + 2 * hero_cell[0] * 16 + 8] = 1
+            game.wait_for(lambda shot: describe(expected.mismatches(shot, 0, FIELD_TOP)), 10,
+                          "the map shown")
+            return
         game.wait_for(self.view_check(under, over, hero_cell, "down", others), 10,
                       f"the map with the hero at {hero_cell}")
 
@@ -289,7 +296,7 @@ class SeedTest(MapGameTest):
     def wandering(self, display, world, seed, wanted):
         """The first `wanted` pictures in which everyone stands, as the game shows them."""
         with self.map_game(display, world, args=["--seed", seed]) as game:
-            self.start(game, [self.ground], [], (1, 1))
+            self.start(game, [self.ground], [], (1, 1), check_view=False)
             pictures, current, since = [], None, time.monotonic()
             deadline = time.monotonic() + 30
             while len(pictures) < wanted:
