@@ -21,8 +21,21 @@ sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from demo import STEP_SECONDS, Recorder, field_visible  # noqa: E402
 from harness import Game, Xvfb  # noqa: E402
 
-# From the west road: east along it past the sign, then north by the pond.
-WALK = ["Right"] * 9 + ["Up"] * 4 + ["Right"] * 3 + ["Down"] * 3
+# Keys and how long to watch after each. The village's tour: east along the road
+# to the sign and read it, a word with Bren the smith, then up the path, through
+# the house door, a word with Ada inside, and out again.
+READ = 1.6
+TOURS = {
+    "village": ([("Right", STEP_SECONDS)] * 11 + [("Down", STEP_SECONDS), ("space", READ),
+                ("space", 0.4), ("Right", STEP_SECONDS), ("Up", STEP_SECONDS),
+                ("space", READ), ("Return", READ), ("space", 0.4)]
+                + [("Right", STEP_SECONDS)] * 2 + [("Up", STEP_SECONDS)] * 7
+                + [("Up", 1.4), ("Left", STEP_SECONDS), ("Left", STEP_SECONDS),
+                   ("Up", STEP_SECONDS), ("Left", STEP_SECONDS), ("space", READ), ("space", 0.4),
+                   ("Down", STEP_SECONDS), ("Right", STEP_SECONDS), ("Right", STEP_SECONDS),
+                   ("Down", 2.0)]),
+}
+WALK = [("Right", STEP_SECONDS)] * 9 + [("Down", STEP_SECONDS)] * 3
 
 
 def main():
@@ -47,9 +60,9 @@ def main():
         game.keys("space")
         game.wait_for(field_visible, 10, "the map")
         recorder.capture_for(0.6)
-        for key in WALK:
+        for key, seconds in TOURS.get(name, WALK):
             game.keys(key)
-            recorder.capture_for(STEP_SECONDS)
+            recorder.capture_for(seconds)
         recorder.capture_for(0.8)
         screenshot = game.screenshot().save(out / f"{name}.png")
         with tempfile.TemporaryDirectory(prefix="tavo-demo-") as work:
