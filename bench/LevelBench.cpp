@@ -6,16 +6,19 @@
 //                               it makes (clear, one draw_sprite per visible cell and
 //                               layer, the hero's masked_blit), from a prepared list
 //   level/scrolling_vs_library  the same while the hero walks and the window follows
+//   level/enter_visited_vs_frame  a door's change of scene to a map visited before (no
+//                               fades) against one whole frame of the map world
 //   level/read_vs_parse_inflate reading a 1024x1024 4-layer base64+zlib map (reader,
 //                               no pictures) against pugixml's parse of the same text
-//                               plus base64 decoding and zlib's inflate of its layers
+//                               plus base64 decoding and zlib's inflate of each layer
+//                               into a buffer of its own
 // scripts/bench.sh runs bench_level after bench_frame and prints the table.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,6 +34,7 @@
 #include "gfx/SpriteSet.h"
 #include "level/LevelLoader.h"
 #include "level/LevelRenderer.h"
+#include "level/LevelSession.h"
 #include "tmx/TmxReader.h"
 #include "world/Being.h"
 #include "world/Direction.h"
@@ -46,9 +50,10 @@ std::string base64(const std::string& bytes) {
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
-                           (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0);
+        const unsigned n =
+            static_cast<unsigned char>(bytes[i]) << 16 |
+            (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0) |
+            (i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0);
         out += digits[n >> 18 & 63];
         out += digits[n >> 12 & 63];
         out += i + 1 < bytes.size() ? digits[n >> 6 & 63] : '=';
@@ -63,11 +68,16 @@ std::string unbase64(const char* text) {
     int bits = 0;
     for (const char* c = text; *c; ++c) {
         int v = -1;
-        if (*c >= 'A' && *c <= 'Z') v = *c - 'A';
-        else if (*c >= 'a' && *c <= 'z') v = *c - 'a' + 26;
-        else if (*c >= '0' && *c <= '9') v = *c - '0' + 52;
-        else if (*c == '+') v = 62;
-        else if (*c == '/') v = 63;
+        if (*c >= 'A' && *c <= 'Z')
+            v = *c - 'A';
+        else if (*c >= 'a' && *c <= 'z')
+            v = *c - 'a' + 26;
+        else if (*c >= '0' && *c <= '9')
+            v = *c - '0' + 52;
+        else if (*c == '+')
+            v = 62;
+        else if (*c == '/')
+            v = 63;
         if (v < 0) continue;
         buffer = buffer << 6 | static_cast<unsigned>(v);
         bits += 6;
@@ -248,9 +258,13 @@ void readVsParseInflate(benchmark::State& state) {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         pugi::xml_document doc;
         doc.load_buffer(text.data(), text.size());
+        // Every layer inflated into a buffer of its own, kept to the end, as a reader
+        // must hand all of them back: the fresh memory costs the same on both sides.
+        std::vector<std::vector<unsigned char>> layers;
         for (pugi::xml_node layer : doc.child("map").children("layer")) {
             const std::string packed = unbase64(layer.child("data").child_value());
-            std::vector<unsigned char> raw(1024u * 1024u * 4u);
+            layers.emplace_back(1024u * 1024u * 4u);
+            std::vector<unsigned char>& raw = layers.back();
             uLongf size = raw.size();
             uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()),
                        packed.size());
@@ -269,8 +283,57 @@ void readVsParseInflate(benchmark::State& state) {
     state.counters["b_fastest_us"] = s.bFastest;
 }
 
+// Two 40x30 maps, each with a door to the other.
+std::string doorMap(const std::string& name, const std::string& other) {
+    std::ostringstream tmx;
+    tmx << "<?xml version=\"1.0\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+           "width=\"40\" height=\"30\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
+           " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
+           "tilecount=\"32\" columns=\"8\">\n  <image source=\""
+        << runDirectory() << "/tilepal.pcx\" width=\"128\" height=\"64\"/>\n </tileset>\n"
+        << " <layer id=\"1\" name=\"g\" width=\"40\" height=\"30\"><data encoding=\"csv\">";
+    for (int i = 0; i < 40 * 30; ++i) tmx << (i ? "," : "") << 1 + i % 30;
+    tmx << "</data></layer>\n <objectgroup id=\"2\" name=\"o\">\n"
+           "  <object id=\"1\" name=\"arrive\" x=\"168\" y=\"168\"><point/></object>\n"
+           "  <object id=\"2\" type=\"warp\" x=\"320\" y=\"160\" width=\"16\" height=\"16\">"
+           "<properties><property name=\"map\" value=\""
+        << other << "\"/><property name=\"spawn\" value=\"arrive\"/></properties></object>\n"
+        << " </objectgroup>\n</map>\n";
+    const std::string path = "/tmp/tavo-bench-door-" + name + ".tmx";
+    std::ofstream(path) << tmx.str();
+    return path;
+}
+
+void enterVisitedVsFrame(benchmark::State& state) {
+    startHeadless();
+    const std::string a = doorMap("a", "tavo-bench-door-b.tmx");
+    doorMap("b", "tavo-bench-door-a.tmx");
+    LevelLoader loader(desktop_palette, HeroSheet{});
+    tmx::ReadError error;
+    std::unique_ptr<Level> first = loader.load(a, error);
+    if (!first) {
+        std::fprintf(stderr, "bench_level: %s\n", error.message().c_str());
+        std::exit(1);
+    }
+    LevelSession session(std::move(first), loader, a);
+    auto throughTheDoor = [&] {
+        const Door door = session.currentLevel().doors().all().front();
+        if (!session.passThrough(door)) std::abort();
+    };
+    throughTheDoor();  // the first visit reads the other map; every later one finds it
+    std::uint32_t now = 0;
+    auto frame = [&] {
+        now += 16;
+        session.update(now);
+        session.render();
+        session.show();
+    };
+    comparePair(state, throughTheDoor, frame);
+}
+
 }  // namespace
 
+BENCHMARK(enterVisitedVsFrame)->Name("level/enter_visited_vs_frame")->UseManualTime();
 BENCHMARK(renderBigVsSmall)->Name("level/render_1024_vs_20x14")->UseManualTime();
 BENCHMARK(renderVsLibrary)->Name("level/render_vs_library")->UseManualTime();
 BENCHMARK(scrollingVsLibrary)->Name("level/scrolling_vs_library")->UseManualTime();

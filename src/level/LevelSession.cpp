@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -14,10 +15,14 @@ namespace {
 
 std::int32_t opposite(std::int32_t direction) {
     switch (direction) {
-        case DIR_UP: return DIR_DOWN;
-        case DIR_DOWN: return DIR_UP;
-        case DIR_LEFT: return DIR_RIGHT;
-        default: return DIR_LEFT;
+        case DIR_UP:
+            return DIR_DOWN;
+        case DIR_DOWN:
+            return DIR_UP;
+        case DIR_LEFT:
+            return DIR_RIGHT;
+        default:
+            return DIR_LEFT;
     }
 }
 
@@ -140,7 +145,8 @@ int LevelSession::walkHero(std::int32_t direction) {
     const Door* door = level->doors().at(to.x, to.y);
     Level* target = nullptr;
     Point spawn = VEC_ZERO;
-    const bool stepPossible = !walker->isMoving() && level->grid().canMove(from.x, from.y, direction) &&
+    const bool stepPossible = !walker->isMoving() &&
+                              level->grid().canMove(from.x, from.y, direction) &&
                               !level->grid().isOccupied(to.x, to.y);
     if (door && stepPossible && !openDoor(*door, target, spawn)) {
         walker->setFacing(direction);
@@ -149,17 +155,24 @@ int LevelSession::walkHero(std::int32_t direction) {
     return walker->walk(&level->grid(), direction);
 }
 
-// Fades out, moves the hero to the spawn cell of the target map facing the way
-// it came, draws that map while the palette is black and fades it in.
-void LevelSession::travel(const Door& door) {
+bool LevelSession::passThrough(const Door& door) {
     Level* target = nullptr;
     Point spawn = VEC_ZERO;
-    if (!openDoor(door, target, spawn)) return;
+    if (!openDoor(door, target, spawn)) return false;
     const std::string targetPath = door.map;  // `door` belongs to the level being left
-    PaletteFade::toBlack(level->palette(), FADE_MS);
     enter(*target, spawn);
     path = targetPath;
     setProblem("");
+    return true;
+}
+
+// The screen still shows the level left while it fades out in that level's
+// palette; the new one is drawn while the palette is black and faded in.
+void LevelSession::travel(const Door& door) {
+    PALETTE leaving;
+    std::memcpy(leaving, level->palette(), sizeof leaving);
+    if (!passThrough(door)) return;
+    PaletteFade::toBlack(leaving, FADE_MS);
     render();
     show();
     PaletteFade::fromBlack(level->palette(), FADE_MS);

@@ -60,6 +60,10 @@ class LevelSession {
     // The action key: the next page or the end of a talk, or a new one with the
     // character or sign the hero faces.
     void act();
+    // The change of scene a door makes, without the fades: the target level (read
+    // now, or as it was left) shown with the hero on its spawn cell. False, with
+    // the reason shown, when the door cannot be opened.
+    bool passThrough(const Door& door);
 
   private:
     void enter(Level& next, Point wanted);
@@ -74,7 +78,7 @@ class LevelSession {
     std::string path;  // of the level shown
     LevelLoader loader;
     std::map<std::string, std::unique_ptr<Level>> visited;  // by path; owns every level
-    Level* level = nullptr;                                   // the one shown
+    Level* level = nullptr;                                 // the one shown
     std::unique_ptr<Being> walker;
     LevelRenderer renderer;
     FileWatcher watcher;
