@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "PairReport.h"
 #include "PairedTimer.h"
 #include "engine/Timers.h"
 #include "gfx/SpriteSet.h"
@@ -171,39 +172,23 @@ class Floor {
     std::vector<Blit> beings;
 };
 
-void report(benchmark::State& state, const PairSummary& s) {
-    state.counters["a_us"] = s.aMicros;
-    state.counters["b_us"] = s.bMicros;
-    state.counters["ratio"] = s.ratio;
-    state.counters["ratio_p25"] = s.ratioLow;
-    state.counters["ratio_p75"] = s.ratioHigh;
-    state.counters["a_fastest_us"] = s.aFastest;
-    state.counters["b_fastest_us"] = s.bFastest;
-}
-
 void updateVsRender(benchmark::State& state) {
     World& w = world();
-    PairedTimer timer(1 << 14);
-    for (auto _ : state)
-        state.SetIterationTime(timer.turn([&] { w.update(); }, [&] { w.render(); }));
-    const PairSummary s = timer.summary();
-    report(state, s);
+    const PairSummary s = comparePair(
+        state, [&] { w.update(); }, [&] { w.render(); });
     state.counters["share"] = s.aMicros / (s.aMicros + s.bMicros);
 }
 
 void frameVsLibrary(benchmark::State& state) {
     World& w = world();
     const Floor floor(w);
-    PairedTimer timer(1 << 14);
-    for (auto _ : state) {
-        state.SetIterationTime(timer.turn(
-            [&] {
-                w.update();
-                w.render();
-            },
-            [&] { floor.render(); }));
-    }
-    report(state, timer.summary());
+    comparePair(
+        state,
+        [&] {
+            w.update();
+            w.render();
+        },
+        [&] { floor.render(); });
     state.counters["beings_drawn"] = static_cast<double>(floor.beingCount());
 }
 

@@ -17,6 +17,7 @@
 
 #include "BenchWorld.h"
 #include "LibraryFloor.h"
+#include "PairReport.h"
 #include "PairedTimer.h"
 #include "ScalingWorld.h"
 #include "engine/FpsCounter.h"
@@ -61,21 +62,6 @@ void settleHero() {
         setAnimTicks(getAnimTicks() + TICKS_TO_END_A_PHASE);
         gameRenderer().render();
     }
-}
-
-// Times `a` against `b` turn by turn; the benchmark's own time is a's.
-template <typename A, typename B>
-void comparePair(benchmark::State& state, A&& a, B&& b) {
-    PairedTimer timer(1 << 14);
-    for (auto _ : state) state.SetIterationTime(timer.turn(a, b));
-    const PairSummary s = timer.summary();
-    state.counters["a_us"] = s.aMicros;
-    state.counters["b_us"] = s.bMicros;
-    state.counters["ratio"] = s.ratio;
-    state.counters["ratio_p25"] = s.ratioLow;
-    state.counters["ratio_p75"] = s.ratioHigh;
-    state.counters["a_fastest_us"] = s.aFastest;
-    state.counters["b_fastest_us"] = s.bFastest;
 }
 
 // What the floor draws for the game's world: every tile, then the hero.

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "PairReport.h"
 #include "PairedTimer.h"
 #include "engine/Timers.h"
 #include "gfx/SpriteSet.h"
@@ -196,20 +197,6 @@ class Floor {
     int heroX = 0, heroY = 0;
 };
 
-template <typename A, typename B>
-void comparePair(benchmark::State& state, A&& a, B&& b) {
-    PairedTimer timer(1 << 14);
-    for (auto _ : state) state.SetIterationTime(timer.turn(a, b));
-    const PairSummary s = timer.summary();
-    state.counters["a_us"] = s.aMicros;
-    state.counters["b_us"] = s.bMicros;
-    state.counters["ratio"] = s.ratio;
-    state.counters["ratio_p25"] = s.ratioLow;
-    state.counters["ratio_p75"] = s.ratioHigh;
-    state.counters["a_fastest_us"] = s.aFastest;
-    state.counters["b_fastest_us"] = s.bFastest;
-}
-
 void renderBigVsSmall(benchmark::State& state) {
     World& big = world(1024, 1024);
     World& small = world(20, 14);
@@ -271,16 +258,7 @@ void readVsParseInflate(benchmark::State& state) {
             benchmark::DoNotOptimize(raw.data());
         }
     };
-    PairedTimer timer(64);
-    for (auto _ : state) state.SetIterationTime(timer.turn(ours, floor));
-    const PairSummary s = timer.summary();
-    state.counters["a_us"] = s.aMicros;
-    state.counters["b_us"] = s.bMicros;
-    state.counters["ratio"] = s.ratio;
-    state.counters["ratio_p25"] = s.ratioLow;
-    state.counters["ratio_p75"] = s.ratioHigh;
-    state.counters["a_fastest_us"] = s.aFastest;
-    state.counters["b_fastest_us"] = s.bFastest;
+    comparePair(state, ours, floor, 64);
 }
 
 // Two 40x30 maps, each with a door to the other.

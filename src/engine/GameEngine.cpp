@@ -41,36 +41,13 @@ int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, voi
     return Tormaly->postMessage(m);
 }
 
-GameEngine::GameEngine()
-    : running(false),
-      queue(),
-      currentMessage(NULL_MESSAGE),
-      mapCount(0),
-      playerCount(0),
-      gfxSetCount(0),
-      graphicEngineCount(0),
-      maps(nullptr),
-      gfxSets(nullptr),
-      graphicEngines(nullptr),
-      players(nullptr) {
+GameEngine::GameEngine() {
     registerEngine();
     PseudoLoadGame();
     installTimers();
 }
 
-GameEngine::GameEngine(std::unique_ptr<LevelSession> session)
-    : running(false),
-      queue(),
-      currentMessage(NULL_MESSAGE),
-      mapCount(0),
-      playerCount(0),
-      gfxSetCount(0),
-      graphicEngineCount(0),
-      maps(nullptr),
-      gfxSets(nullptr),
-      graphicEngines(nullptr),
-      players(nullptr),
-      level(std::move(session)) {
+GameEngine::GameEngine(std::unique_ptr<LevelSession> session) : level(std::move(session)) {
     registerEngine();
     installTimers();
 }

@@ -87,17 +87,17 @@ class GameEngine {
     void queueCharacter(int key);
     void deliverMove(const Message& m);
 
-    bool running;
+    bool running = false;
     MessageQueue::MessageQueue queue;
-    Message currentMessage;
-    std::int32_t mapCount;
-    std::int32_t playerCount;
-    std::int32_t gfxSetCount;
-    std::int32_t graphicEngineCount;
-    Map::Map** maps;
-    GFXSet** gfxSets;
-    GraphicEngine** graphicEngines;
-    Player** players;
+    Message currentMessage = NULL_MESSAGE;
+    std::int32_t mapCount = 0;
+    std::int32_t playerCount = 0;
+    std::int32_t gfxSetCount = 0;
+    std::int32_t graphicEngineCount = 0;
+    Map::Map** maps = nullptr;
+    GFXSet** gfxSets = nullptr;
+    GraphicEngine** graphicEngines = nullptr;
+    Player** players = nullptr;
     std::int32_t frameLimit = 0;
     std::unique_ptr<LevelSession> level;  // owned; null in the built-in world
 };

@@ -40,19 +40,6 @@ std::uint64_t textHash(const std::string& text) {
     return h;
 }
 
-std::uint8_t opposite(std::uint8_t direction) {
-    switch (direction) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        default:
-            return DIR_LEFT;
-    }
-}
-
 }  // namespace
 
 LevelBuilder::LevelBuilder(const PALETTE palette, HeroSheet hero) : heroSheet(std::move(hero)) {
@@ -169,11 +156,11 @@ void LevelBuilder::closeWalls(Level& level) const {
             if (bits & CELL_BLOCKED) level.closed[i] = 1;
             for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
                 const Point next = cell + directionVector(side);
-                if ((bits & CELL_BLOCKED) != 0)
-                    level.cells->closeExits(next.x, next.y, opposite(side));
+                const auto back = static_cast<std::uint8_t>(oppositeDirection(side));
+                if ((bits & CELL_BLOCKED) != 0) level.cells->closeExits(next.x, next.y, back);
                 if ((bits & side) != 0) {
                     level.cells->closeExits(cell.x, cell.y, side);
-                    level.cells->closeExits(next.x, next.y, opposite(side));
+                    level.cells->closeExits(next.x, next.y, back);
                 }
             }
         }

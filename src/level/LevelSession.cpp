@@ -11,23 +11,6 @@
 #include "log/Logs.h"
 #include "world/Direction.h"
 
-namespace {
-
-std::int32_t opposite(std::int32_t direction) {
-    switch (direction) {
-        case DIR_UP:
-            return DIR_DOWN;
-        case DIR_DOWN:
-            return DIR_UP;
-        case DIR_LEFT:
-            return DIR_RIGHT;
-        default:
-            return DIR_LEFT;
-    }
-}
-
-}  // namespace
-
 LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path)
     : path(std::move(path)), loader(std::move(loader)), walker(std::make_unique<Being>()) {
     walker->setFacing(DIR_DOWN);
@@ -186,7 +169,7 @@ void LevelSession::act() {
     const Point faced = walker->getPosition() + directionVector(walker->getFacing());
     if (Character* character = level->characterAt(faced)) {
         if (!character->text().empty()) {
-            character->setFacing(opposite(walker->getFacing()));
+            character->setFacing(oppositeDirection(walker->getFacing()));
             character->setListening(true);
             listener = character;
             talk.open(character->text());

@@ -20,3 +20,12 @@ constexpr Point directionVector(std::int32_t direction) {
     if (direction == DIR_LEFT) return VEC_LEFT;
     return VEC_ZERO;
 }
+
+// The code of the way back; 0 for anything that is not one of the four.
+constexpr std::int32_t oppositeDirection(std::int32_t direction) {
+    if (direction == DIR_UP) return DIR_DOWN;
+    if (direction == DIR_DOWN) return DIR_UP;
+    if (direction == DIR_RIGHT) return DIR_LEFT;
+    if (direction == DIR_LEFT) return DIR_RIGHT;
+    return 0;
+}
