@@ -27,16 +27,14 @@ LevelSession::~LevelSession() {
     level->grid().removeThing(at.x, at.y);
 }
 
-// `wanted` when it is inside, open and free, else the start, else the nearest
-// free open cell to it.
+// `wanted` when it is inside, open and free; the nearest free open cell when
+// someone stands on it; else (outside or closed) the start, or the nearest free
+// open cell to that.
 Point LevelSession::freeCellNear(Level& next, Point wanted) const {
-    Map::Map& grid = next.grid();
-    auto free = [&](Point p) { return next.isOpen(p) && !grid.isOccupied(p.x, p.y); };
-    if (free(wanted)) return wanted;
-    const Point start = next.heroStart();
-    if (free(start)) return start;
-    const std::optional<Point> found = next.nearestFreeCell(start);
-    return found ? *found : start;
+    const Point from = next.isOpen(wanted) ? wanted : next.heroStart();
+    if (!next.grid().isOccupied(from.x, from.y) && next.isOpen(from)) return from;
+    const std::optional<Point> found = next.nearestFreeCell(from);
+    return found ? *found : from;
 }
 
 // Shows `next` with the hero on `wanted` (see freeCellNear). The palette is the
