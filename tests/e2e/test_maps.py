@@ -332,6 +332,14 @@ class BrokenMapTest(MapGameTest):
         ("infinite", {"world.tmx": mapscene.tmx([[[0]]]).replace('infinite="0"', 'infinite="1"')},
          "infinite"),
         ("missing_tileset", {"tiles.tsx": None}, "tiles.tsx"),
+        ("zstd", {"world.tmx": mapscene.tmx([[[0]]]).replace(
+            '<data encoding="csv">\n1\n</data>',
+            '<data encoding="base64" compression="zstd">KLUv/SAEIQAAAQAAAA==</data>')},
+         "zstd compression is not supported"),
+        ("isometric", {"world.tmx": mapscene.tmx([[[0]]]).replace("orthogonal", "isometric")},
+         "orientation 'isometric' is not supported"),
+        ("tile_size", {"tiles.tsx": mapscene.tsx().replace('tilewidth="16"', 'tilewidth="32"')},
+         "tiles of another size than the grid are not supported"),
         ("missing_picture", {"tiles.tsx": mapscene.tsx().replace("tilepal.pcx", "gone.png")},
          "gone.png"),
     ]
