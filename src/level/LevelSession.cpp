@@ -24,7 +24,15 @@ LevelSession::~LevelSession() {
     endTalk();
     const Point at = walker->getPosition();
     errorLog << "hero @ (" << std::dec << at.x << "," << at.y << ")" << std::endl;
-    level->grid().removeThing(at.x, at.y);
+    liftHero();
+}
+
+// Takes the hero off the level shown, if it stands there (on a map with no free
+// cell at all it could not be placed, and the cell is someone else's).
+void LevelSession::liftHero() {
+    const Point at = walker->getPosition();
+    if (level && level->grid().occupantAt(at) == walker.get())
+        level->grid().removeThing(at.x, at.y);
 }
 
 // `wanted` when it is inside, open and free; the nearest free open cell when
@@ -40,10 +48,7 @@ Point LevelSession::freeCellNear(Level& next, Point wanted) const {
 // Shows `next` with the hero on `wanted` (see freeCellNear). The palette is the
 // caller's to set: a door fades it in, a reload sets it at once.
 void LevelSession::enter(Level& next, Point wanted) {
-    if (level) {
-        const Point at = walker->getPosition();
-        level->grid().removeThing(at.x, at.y);
-    }
+    liftHero();
     level = &next;
     const Point cell = freeCellNear(next, wanted);
     level->grid().placeThing(walker.get(), cell.x, cell.y);

@@ -67,6 +67,7 @@ class LevelSession {
 
   private:
     void enter(Level& next, Point wanted);
+    void liftHero();
     Point freeCellNear(Level& next, Point wanted) const;
     Level* visit(const std::string& mapPath, std::string& error);
     bool openDoor(const Door& door, Level*& target, Point& spawn);
