@@ -131,8 +131,10 @@ int LevelSession::walkHero(std::int32_t direction) {
     const Door* door = level->doors().at(to.x, to.y);
     Level* target = nullptr;
     Point spawn = VEC_ZERO;
-    const bool stepPossible = !walker->isMoving() &&
-                              level->grid().canMove(from.x, from.y, direction) &&
+    // Busy as Being::walk counts it: only while the step is animated. A step taken
+    // but not drawn yet does not stop the next one, so its door is checked too.
+    const bool busy = walker->isMoving() && walker->isAnimating();
+    const bool stepPossible = !busy && level->grid().canMove(from.x, from.y, direction) &&
                               !level->grid().isOccupied(to.x, to.y);
     if (door && stepPossible && !openDoor(*door, target, spawn)) {
         walker->setFacing(direction);

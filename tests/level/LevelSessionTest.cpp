@@ -1,0 +1,533 @@
+// A map world while it runs, through the real loader and real TMX text written
+// into a scratch folder: doors and where they put the hero, what the action key
+// reads, and what a reload of the shown map keeps. No fades: doors are taken with
+// passThrough, and update() only runs where no door is near.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "actors/Character.h"
+#include "engine/Timers.h"
+#include "level/LevelData.h"
+#include "level/LevelLoader.h"
+#include "level/LevelSession.h"
+#include "support/Headless.h"
+#include "world/Direction.h"
+
+namespace {
+
+// An 8-bit test map: ground (GID 1) everywhere but on `walls` (GID 2, blocked),
+// the hero's start object on `hero`, and `objects` (object XML) in one group.
+struct MapText {
+    int w = 10;
+    int h = 6;
+    Point hero = {1, 1};
+    std::vector<Point> walls;
+    std::string objects;
+    std::string tiles = "tiles.bmp";  // the tileset picture, relative to the map
+};
+
+std::string tmxText(const MapText& m) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<map version=\"1.10\" orientation=\"orthogonal\" width=\"" << m.w << "\" height=\""
+        << m.h << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n"
+        << " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
+           "tilecount=\"2\" columns=\"2\">\n"
+        << "  <image source=\"" << m.tiles << "\" width=\"32\" height=\"16\"/>\n"
+        << "  <tile id=\"1\"><properties><property name=\"blocked\" type=\"bool\" "
+           "value=\"true\"/></properties></tile>\n"
+        << " </tileset>\n"
+        << " <layer id=\"1\" name=\"ground\" width=\"" << m.w << "\" height=\"" << m.h
+        << "\"><data encoding=\"csv\">";
+    std::vector<int> gids(static_cast<std::size_t>(m.w * m.h), 1);
+    for (Point p : m.walls) gids[static_cast<std::size_t>(p.y * m.w + p.x)] = 2;
+    for (std::size_t i = 0; i < gids.size(); ++i) out << (i ? "," : "") << gids[i];
+    out << "</data></layer>\n"
+        << " <objectgroup id=\"2\" name=\"things\">\n"
+        << "  <object id=\"1\" name=\"hero\" x=\"" << m.hero.x * 16 + 8 << "\" y=\""
+        << m.hero.y * 16 + 8 << "\"><point/></object>\n"
+        << m.objects << " </objectgroup>\n</map>\n";
+    return out.str();
+}
+
+std::string properties(const std::vector<std::pair<std::string, std::string>>& props) {
+    if (props.empty()) return "";
+    std::string xml = "<properties>";
+    for (const auto& p : props)
+        xml += "<property name=\"" + p.first + "\" value=\"" + p.second + "\"/>";
+    return xml + "</properties>";
+}
+
+// A point object in the middle of `cell`.
+std::string pointAt(int id, const std::string& name, Point cell, const std::string& type = "",
+                    const std::vector<std::pair<std::string, std::string>>& props = {}) {
+    return "  <object id=\"" + std::to_string(id) + "\" name=\"" + name + "\"" +
+           (type.empty() ? "" : " class=\"" + type + "\"") + " x=\"" +
+           std::to_string(cell.x * 16 + 8) + "\" y=\"" + std::to_string(cell.y * 16 + 8) + "\">" +
+           properties(props) + "<point/></object>\n";
+}
+
+// A rectangle object over the cells of `area` (x, y, w, h in cells).
+std::string areaOf(int id, const std::string& type, Rect area,
+                   const std::vector<std::pair<std::string, std::string>>& props) {
+    return "  <object id=\"" + std::to_string(id) + "\" name=\"" + type + std::to_string(id) +
+           "\" class=\"" + type + "\" x=\"" + std::to_string(area.x * 16) + "\" y=\"" +
+           std::to_string(area.y * 16) + "\" width=\"" + std::to_string(area.w * 16) +
+           "\" height=\"" + std::to_string(area.h * 16) + "\">" + properties(props) + "</object>\n";
+}
+
+std::string door(int id, Point cell, const std::string& map, const std::string& spawn) {
+    return areaOf(id, "warp", Rect(cell.x, cell.y, 1, 1), {{"map", map}, {"spawn", spawn}});
+}
+
+std::string lines(const TalkBox& box) {
+    std::string all;
+    for (const std::string& line : box.lines()) all += (all.empty() ? "" : "|") + line;
+    return all;
+}
+
+class LevelSessionTest : public ::testing::Test {
+  protected:
+    LevelSessionTest() {
+        tavotest::useHeadlessAllegro();
+        leveltest::distinctPalette(palette);
+        leveltest::saveSheet("tiles.bmp", leveltest::solidTiles(16, 2, 40).get(), palette);
+        leveltest::saveSheet("hero.bmp", leveltest::solidTiles(16, 12, 60).get(), palette);
+    }
+
+    void write(const std::string& name, const MapText& m) const { dir.write(name, tmxText(m)); }
+    void write(const std::string& name, const std::string& text) const { dir.write(name, text); }
+
+    LevelLoader loader() const { return LevelLoader(palette, HeroSheet{"hero.bmp", 16, 16}); }
+
+    // A session on the map at `path`; null (with `error` set) when it cannot be read.
+    std::unique_ptr<LevelSession> start(const std::string& path) {
+        LevelLoader reader = loader();
+        error = {};
+        std::unique_ptr<Level> first = reader.load(path, error);
+        if (!first) return nullptr;
+        return std::make_unique<LevelSession>(std::move(first), reader, path);
+    }
+
+    tavotest::ScratchDir dir;
+    PALETTE palette;
+    tmx::ReadError error;
+};
+
+bool occupiedBy(Level& level, Point cell, const Thing* who) {
+    return level.grid().occupantAt(cell) == who;
+}
+
+// ---- Doors -----------------------------------------------------------------
+
+TEST_F(LevelSessionTest, ADoorPutsTheHeroOnTheSpawnCellFacingTheWayItCame) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "rooms/b.tmx", "arrive");
+    write("a.tmx", a);
+    std::filesystem::create_directory("rooms");
+    MapText b;
+    b.w = 12;
+    b.h = 9;
+    b.hero = {0, 0};
+    b.tiles = "../tiles.bmp";
+    b.objects = pointAt(2, "arrive", {7, 6});
+    write("rooms/b.tmx", b);
+
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level& first = session->currentLevel();
+    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);  // (1,1) -> (2,1), the cell before the door
+    ASSERT_EQ(session->hero().getPosition(), (Point{2, 1}));
+    ASSERT_EQ(first.doors().all().size(), 1u);
+    const Door taken = first.doors().all().front();
+
+    ASSERT_TRUE(session->passThrough(taken)) << session->errorText();
+    EXPECT_EQ(session->currentPath(), "rooms/b.tmx");
+    EXPECT_NE(&session->currentLevel(), &first);
+    EXPECT_EQ(session->currentLevel().width(), 12);
+    EXPECT_EQ(session->hero().getPosition(), (Point{7, 6}));
+    EXPECT_EQ(session->hero().getFacing(), DIR_RIGHT);
+    EXPECT_TRUE(occupiedBy(session->currentLevel(), {7, 6}, &session->hero()));
+    EXPECT_FALSE(first.grid().isOccupied(2, 1)) << "the hero is still on the map it left";
+    EXPECT_EQ(session->errorText(), "");
+}
+
+TEST_F(LevelSessionTest, ASpawnCellTakenByACharacterGivesTheNearestFreeCell) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    write("a.tmx", a);
+    MapText b;
+    b.hero = {0, 0};
+    // Walls on three sides of (5,3): its one free neighbour is (5,4).
+    b.walls = {{5, 2}, {4, 3}, {6, 3}};
+    b.objects = pointAt(2, "arrive", {5, 3}) + pointAt(3, "bob", {5, 3}, "npc");
+    write("b.tmx", b);
+
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()))
+        << session->errorText();
+    Level& there = session->currentLevel();
+    ASSERT_EQ(there.characters().size(), 1u);
+    Character& bob = *there.characters().front();
+    EXPECT_EQ(bob.getPosition(), (Point{5, 3}));
+    EXPECT_EQ(session->hero().getPosition(), (Point{5, 4}));
+    EXPECT_TRUE(occupiedBy(there, {5, 4}, &session->hero()));
+    EXPECT_TRUE(occupiedBy(there, {5, 3}, &bob));
+}
+
+TEST_F(LevelSessionTest, AMapVisitedBeforeComesBackAsItWasLeft) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4}) +
+                pointAt(4, "ann", {7, 4}, "npc", {{"text", "Hi."}});
+    write("a.tmx", a);
+    MapText b;
+    b.hero = {0, 0};
+    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+    write("b.tmx", b);
+
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level& first = session->currentLevel();
+    ASSERT_EQ(first.characters().size(), 1u);
+    Character* ann = first.characters().front().get();
+    ASSERT_EQ(first.grid().moveThing(ann, DIR_UP), 0);
+    ASSERT_EQ(ann->getPosition(), (Point{7, 3}));
+
+    ASSERT_TRUE(session->passThrough(first.doors().all().front())) << session->errorText();
+    Level& second = session->currentLevel();
+    ASSERT_NE(&second, &first);
+    ASSERT_TRUE(session->passThrough(second.doors().all().front())) << session->errorText();
+
+    EXPECT_EQ(&session->currentLevel(), &first) << "the map was read again";
+    EXPECT_EQ(session->currentPath(), "a.tmx");
+    ASSERT_EQ(first.characters().size(), 1u);
+    EXPECT_EQ(first.characters().front().get(), ann);
+    EXPECT_EQ(ann->getPosition(), (Point{7, 3}));
+    EXPECT_EQ(first.characterAt({7, 3}), ann);
+    EXPECT_EQ(first.characterAt({7, 4}), nullptr);
+    EXPECT_EQ(session->hero().getPosition(), (Point{1, 4}));
+    EXPECT_TRUE(occupiedBy(first, {1, 4}, &session->hero()));
+    EXPECT_FALSE(first.grid().isOccupied(1, 1)) << "the hero's old cell is still taken";
+
+    // And back again: the other map too is the one left.
+    ASSERT_TRUE(session->passThrough(first.doors().all().front()));
+    EXPECT_EQ(&session->currentLevel(), &second);
+    EXPECT_EQ(session->hero().getPosition(), (Point{5, 3}));
+}
+
+TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
+    std::string broken = tmxText(MapText{});
+    broken.resize(broken.size() / 2);  // cut in the middle of the layer's data
+    MapText noSpawn;
+    noSpawn.objects = pointAt(2, "elsewhere", {4, 4});
+    MapText doorWithoutMap;
+    doorWithoutMap.objects =
+        pointAt(2, "arrive", {4, 4}) + areaOf(7, "warp", Rect(6, 2, 1, 1), {{"spawn", "x"}});
+    MapText doorWithoutSpawn;
+    doorWithoutSpawn.objects =
+        pointAt(2, "arrive", {4, 4}) + areaOf(7, "warp", Rect(6, 2, 1, 1), {{"map", "a.tmx"}});
+
+    struct Case {
+        const char* what;
+        std::string target;  // the file's text; empty: there is no file
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"target file missing", "", "Door refused: x.tmx: cannot read the file"},
+        {"target not a map", broken, "Door refused: x.tmx:"},
+        {"spawn object missing", tmxText(noSpawn),
+         "Door refused: x.tmx: no object named 'arrive' to arrive at"},
+        {"a door of the target without map", tmxText(doorWithoutMap),
+         "Door refused: x.tmx: warp object 7 'warp7' needs the properties 'map' and 'spawn'"},
+        {"a door of the target without spawn", tmxText(doorWithoutSpawn),
+         "Door refused: x.tmx: warp object 7 'warp7' needs the properties 'map' and 'spawn'"},
+    };
+    MapText a;
+    a.objects = door(2, {2, 1}, "x.tmx", "arrive");
+    write("a.tmx", a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("x.tmx");
+        if (!c.target.empty()) write("x.tmx", c.target);
+
+        std::unique_ptr<LevelSession> session = start("a.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        Level& first = session->currentLevel();
+        ASSERT_EQ(session->hero().getFacing(), DIR_DOWN);
+
+        // The step onto the door: refused, the hero only turns to face it.
+        EXPECT_EQ(session->walkHero(DIR_RIGHT), -3);
+        EXPECT_EQ(session->hero().getPosition(), (Point{1, 1}));
+        EXPECT_EQ(session->hero().getFacing(), DIR_RIGHT);
+        EXPECT_FALSE(session->hero().isMoving());
+        EXPECT_TRUE(occupiedBy(first, {1, 1}, &session->hero()));
+        EXPECT_EQ(session->errorText().rfind(c.expected, 0), 0u) << session->errorText();
+
+        // The same door taken directly.
+        EXPECT_FALSE(session->passThrough(first.doors().all().front()));
+        EXPECT_EQ(&session->currentLevel(), &first);
+        EXPECT_EQ(session->currentPath(), "a.tmx");
+        EXPECT_EQ(session->hero().getPosition(), (Point{1, 1}));
+        EXPECT_TRUE(occupiedBy(first, {1, 1}, &session->hero()));
+        EXPECT_EQ(session->errorText().rfind(c.expected, 0), 0u) << session->errorText();
+    }
+    // The broken file's reason carries the line the reader stopped at.
+    write("x.tmx", broken);
+    EXPECT_EQ(loader().load("x.tmx", error), nullptr);
+    EXPECT_EQ(error.file, "x.tmx");
+    EXPECT_GT(error.line, 0);
+}
+
+// A map with a door that lacks `map` or `spawn` is refused by the loader itself,
+// naming the object.
+TEST_F(LevelSessionTest, AMapWithAnIncompleteDoorIsRefusedByTheLoader) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+        {{"spawn", "x"}},
+        {{"map", "a.tmx"}},
+        {{"map", ""}, {"spawn", "x"}},
+        {},
+    };
+    for (const auto& props : cases) {
+        MapText m;
+        m.objects = areaOf(7, "warp", Rect(6, 2, 1, 1), props);
+        write("d.tmx", m);
+        EXPECT_EQ(loader().load("d.tmx", error), nullptr) << properties(props);
+        EXPECT_EQ(error.file, "d.tmx");
+        EXPECT_EQ(error.what, "warp object 7 'warp7' needs the properties 'map' and 'spawn'");
+    }
+}
+
+// Regression: the door was checked only when the hero stood still, so a second
+// key before the first step was drawn walked onto a door that cannot be opened.
+TEST_F(LevelSessionTest, SecondStepBeforeTheFirstIsDrawnStillChecksTheDoor) {
+    MapText a;
+    a.hero = {1, 1};
+    a.objects = door(2, {3, 1}, "missing.tmx", "arrive");
+    write("a.tmx", a);
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+    ASSERT_EQ(session->hero().getPosition(), (Point{2, 1}));
+    EXPECT_EQ(session->walkHero(DIR_RIGHT), -3);
+    EXPECT_EQ(session->hero().getPosition(), (Point{2, 1}));
+    EXPECT_EQ(session->errorText().rfind("Door refused: missing.tmx", 0), 0u)
+        << session->errorText();
+}
+
+// ---- Talk ------------------------------------------------------------------
+
+TEST_F(LevelSessionTest, TheActionKeyReadsWhatTheHeroFaces) {
+    const std::string objects = pointAt(2, "ada", {3, 1}, "npc", {{"text", "Hello there."}}) +
+                                pointAt(3, "bo", {6, 1}, "npc") +
+                                areaOf(4, "sign", Rect(3, 4, 1, 1), {{"text", "Well."}}) +
+                                areaOf(5, "sign", Rect(6, 3, 3, 2), {{"text", "Town square."}});
+    struct Case {
+        const char* what;
+        Point hero;
+        std::int32_t facing;
+        std::string shown;  // the first page's lines joined by '|'; empty: no box
+    };
+    const std::vector<Case> cases = {
+        {"a character with text", {2, 1}, DIR_RIGHT, "Hello there."},
+        {"a character without text", {6, 2}, DIR_UP, ""},
+        {"a sign of one cell", {2, 4}, DIR_RIGHT, "Well."},
+        {"the far corner of a sign of 3x2 cells", {8, 5}, DIR_UP, "Town square."},
+        {"the near corner of that sign", {5, 3}, DIR_RIGHT, "Town square."},
+        {"just right of that sign", {9, 5}, DIR_UP, ""},
+        {"just below that sign", {5, 5}, DIR_RIGHT, ""},
+        {"nothing", {1, 3}, DIR_RIGHT, ""},
+        {"the left edge", {0, 3}, DIR_LEFT, ""},
+        {"the bottom edge", {0, 5}, DIR_DOWN, ""},
+        {"the top edge", {4, 0}, DIR_UP, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapText m;
+        m.hero = c.hero;
+        m.objects = objects;
+        write("t.tmx", m);
+        std::unique_ptr<LevelSession> session = start("t.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        ASSERT_EQ(session->hero().getPosition(), c.hero);
+        session->hero().setFacing(c.facing);
+
+        session->act();
+        EXPECT_EQ(session->isTalking(), !c.shown.empty());
+        EXPECT_EQ(lines(session->talkBox()), c.shown);
+        for (const auto& who : session->currentLevel().characters())
+            EXPECT_EQ(who->isListening(), c.shown == "Hello there." && who->setup().name == "ada")
+                << who->setup().name;
+    }
+}
+
+TEST_F(LevelSessionTest, ACharacterTurnsToTheHeroAndStaysPutWhileItTalks) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += (i ? " word" : "word") + std::to_string(10 + i);
+    MapText m;
+    m.hero = {2, 2};
+    m.objects = pointAt(2, "ada", {3, 2}, "npc",
+                        {{"text", text}, {"move", "wander"}, {"pace_ms", "50"}, {"radius", "2"}});
+    write("t.tmx", m);
+    std::unique_ptr<LevelSession> session = start("t.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Character& ada = *session->currentLevel().characters().front();
+    ASSERT_EQ(ada.getPosition(), (Point{3, 2}));
+    ASSERT_EQ(ada.getFacing(), DIR_DOWN);
+    session->hero().setFacing(DIR_RIGHT);
+
+    session->act();
+    ASSERT_TRUE(session->isTalking());
+    EXPECT_TRUE(ada.isListening());
+    EXPECT_EQ(ada.getFacing(), DIR_LEFT);
+    const int pages = session->talkBox().pageCount();
+    ASSERT_GE(pages, 2) << "the text must need more than one page";
+    EXPECT_EQ(session->talkBox().page(), 0);
+    EXPECT_EQ(session->talkBox().lines().front().rfind("word10 word11", 0), 0u);
+
+    // Two seconds of frames: a wanderer with a 50 ms pace would have moved.
+    std::uint32_t now = 0;
+    for (; now < 2000; now += 20) {
+        setAnimTicks(now);
+        session->update(now);
+    }
+    EXPECT_EQ(ada.getPosition(), (Point{3, 2}));
+
+    // Walking keys are refused and leave the hero where and as it was.
+    for (std::int32_t direction : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
+        EXPECT_EQ(session->walkHero(direction), -3);
+        EXPECT_EQ(session->hero().getPosition(), (Point{2, 2}));
+        EXPECT_EQ(session->hero().getFacing(), DIR_RIGHT);
+    }
+
+    for (int page = 1; page < pages; ++page) {
+        session->act();
+        ASSERT_TRUE(session->isTalking());
+        EXPECT_EQ(session->talkBox().page(), page);
+        EXPECT_TRUE(ada.isListening());
+    }
+    session->act();
+    EXPECT_FALSE(session->isTalking());
+    EXPECT_FALSE(ada.isListening());
+    EXPECT_EQ(session->talkBox().page(), 0);
+
+    // Released: it wanders again, and the hero walks again.
+    for (const std::uint32_t end = now + 2000; now < end; now += 20) {
+        setAnimTicks(now);
+        session->update(now);
+        session->render();
+    }
+    EXPECT_NE(ada.getPosition(), (Point{3, 2}));
+    const Point from = session->hero().getPosition();
+    const std::int32_t way =
+        session->currentMap()->isOccupied(from.x, from.y - 1) ? DIR_DOWN : DIR_UP;
+    EXPECT_EQ(session->walkHero(way), 0);
+}
+
+// ---- Reload ----------------------------------------------------------------
+
+TEST_F(LevelSessionTest, AReloadKeepsTheHerosCellWhileItIsStillOpenAndFree) {
+    MapText before;
+    before.hero = {1, 1};
+    struct Case {
+        const char* what;
+        MapText after;
+        Point expected;
+    };
+    auto with = [&](auto change) {
+        MapText m = before;
+        change(m);
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"the same map", before, {3, 1}},
+        {"a wall elsewhere, the start moved",
+         with([](MapText& m) {
+             m.walls = {{8, 4}};
+             m.hero = {6, 4};
+         }),
+         {3, 1}},
+        {"its cell blocked",
+         with([](MapText& m) {
+             m.walls = {{3, 1}};
+             m.hero = {6, 4};
+         }),
+         {6, 4}},
+        {"its cell outside a smaller map",
+         with([](MapText& m) {
+             m.w = 3;
+             m.h = 3;
+             m.hero = {0, 2};
+         }),
+         {0, 2}},
+        // (3,1) is open but a character stands there; its only free neighbour is (3,2).
+        {"its cell taken by a character",
+         with([](MapText& m) {
+             m.walls = {{3, 0}, {2, 1}, {4, 1}};
+             m.objects = pointAt(2, "cy", {3, 1}, "npc");
+         }),
+         {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("r.tmx", before);
+        std::unique_ptr<LevelSession> session = start("r.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+        ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+        ASSERT_EQ(session->hero().getPosition(), (Point{3, 1}));
+        Level* old = &session->currentLevel();
+
+        write("r.tmx", c.after);
+        session->reload();
+        EXPECT_EQ(session->errorText(), "");
+        EXPECT_NE(&session->currentLevel(), old) << "the level was not replaced";
+        EXPECT_EQ(session->currentLevel().width(), c.after.w);
+        EXPECT_EQ(session->hero().getPosition(), c.expected);
+        EXPECT_TRUE(occupiedBy(session->currentLevel(), c.expected, &session->hero()));
+    }
+}
+
+TEST_F(LevelSessionTest, ABrokenReloadKeepsTheOldLevelAndSaysWhereUntilAGoodOne) {
+    MapText good;
+    good.hero = {2, 3};
+    write("r.tmx", good);
+    std::unique_ptr<LevelSession> session = start("r.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level* old = &session->currentLevel();
+
+    // The closing tag misspelt on the last line.
+    std::string broken = tmxText(good);
+    const std::size_t end = broken.rfind("</map>");
+    broken.replace(end, 6, "</mop>");
+    const int lastLine = static_cast<int>(std::count(broken.begin(), broken.end(), '\n'));
+    write("r.tmx", broken);
+    session->reload();
+    EXPECT_EQ(&session->currentLevel(), old);
+    EXPECT_EQ(session->currentPath(), "r.tmx");
+    EXPECT_EQ(session->hero().getPosition(), (Point{2, 3}));
+    EXPECT_TRUE(occupiedBy(*old, {2, 3}, &session->hero()));
+    EXPECT_EQ(session->errorText().rfind("r.tmx:" + std::to_string(lastLine) + ": XML error", 0),
+              0u)
+        << session->errorText();
+    ASSERT_EQ(loader().load("r.tmx", error), nullptr);
+    EXPECT_EQ(session->errorText(), error.message());
+
+    // A following good file replaces the level and clears the message.
+    good.walls = {{7, 5}};
+    write("r.tmx", good);
+    session->reload();
+    EXPECT_EQ(session->errorText(), "");
+    EXPECT_NE(&session->currentLevel(), old);
+    EXPECT_TRUE(session->currentLevel().isClosed({7, 5}));
+    EXPECT_EQ(session->hero().getPosition(), (Point{2, 3}));
+}
+
+}  // namespace
