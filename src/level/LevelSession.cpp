@@ -9,10 +9,14 @@
 #include "actors/Character.h"
 #include "gfx/PaletteFade.h"
 #include "log/Logs.h"
+#include "tmx/PathJoin.h"
 #include "world/Direction.h"
 
 LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path)
-    : path(std::move(path)), loader(std::move(loader)), walker(std::make_unique<Being>()) {
+    // Tidied as door targets are, so that a door back to the first map finds it.
+    : path(tmx::PathJoin::normalise(path)),
+      loader(std::move(loader)),
+      walker(std::make_unique<Being>()) {
     walker->setFacing(DIR_DOWN);
     Level& start = *first;
     visited[this->path] = std::move(first);

@@ -223,6 +223,24 @@ TEST_F(LevelSessionTest, AMapVisitedBeforeComesBackAsItWasLeft) {
     EXPECT_EQ(session->hero().getPosition(), (Point{5, 3}));
 }
 
+// The first map's path as typed on the command line and the same path as a door
+// names it must be one map, not two copies.
+TEST_F(LevelSessionTest, ADoorBackToTheFirstMapFindsItWhateverItsPathWasTyped) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+    write("b.tmx", b);
+
+    std::unique_ptr<LevelSession> session = start("./a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level& first = session->currentLevel();
+    ASSERT_TRUE(session->passThrough(first.doors().all().front())) << session->errorText();
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()));
+    EXPECT_EQ(&session->currentLevel(), &first) << "the first map was read a second time";
+}
+
 TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
     std::string broken = tmxText(MapText{});
     broken.resize(broken.size() / 2);  // cut in the middle of the layer's data
