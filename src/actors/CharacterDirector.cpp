@@ -67,8 +67,11 @@ void CharacterDirector::deliver(CharacterQueue& queue) {
         who.setStepQueued(false);
         ++delivered;
         if (who.isListening()) continue;
-        if (who.walk(static_cast<Map::Map*>(step.context), step.param) == 0 &&
-            who.movement() == Movement::Patrol)
-            who.turnAtPoint();
+        if (who.walk(static_cast<Map::Map*>(step.context), step.param) != 0) continue;
+        // Its position is already the new cell; the step's first draw puts the
+        // picture back on the old one. Taken now, so that no picture shows the
+        // character standing on its new cell before it has walked there.
+        who.draw(nullptr, static_cast<SpriteSet*>(nullptr), 0, 0);
+        if (who.movement() == Movement::Patrol) who.turnAtPoint();
     }
 }

@@ -42,4 +42,41 @@ TEST(CharacterDrawTest, ACharacterIsDrawnWithItsOwnSheetFacingItsWay) {
     level->grid().removeThing(0, 0);
 }
 
+// A step the director asks for and delivers is drawn like one walked by hand: the
+// first picture after it shows the character on its old cell, already facing the
+// new way, and nothing of it on the new cell yet.
+TEST(CharacterDrawTest, ADeliveredStepIsFirstDrawnOnTheOldCell) {
+    actortest::ActorLevel fixture;
+    PALETTE palette;
+    leveltest::distinctPalette(palette);
+    ASSERT_TRUE(leveltest::saveSheet("npc.bmp", leveltest::solidTiles(16, 12, NPC).get(), palette));
+    const Point home{4, 3};
+    std::unique_ptr<Level> level = fixture.build(fixture.map(
+        10, 8, {},
+        {leveltest::point("hero", 8, 8),
+         actortest::npc("w", home,
+                        {{"sprite", "npc.bmp"}, {"move", "wander"}, {"pace_ms", "100"}})}));
+    ASSERT_NE(level, nullptr) << fixture.error.what;
+    Being hero;
+    level->grid().placeThing(&hero, 0, 0);
+    LevelRenderer renderer;
+    Character& w = *level->characters()[0];
+    std::uint32_t now = 1000;
+    while (w.getPosition() == home && now < 3000) {
+        now = actortest::play(*level, now, 20);
+        renderer.render(*level, hero);
+    }
+    ASSERT_NE(w.getPosition(), home) << "the wanderer never stepped";
+    const std::uint8_t facing = w.getFacing();
+    const int frame = facing == DIR_UP ? 1 : facing == DIR_RIGHT ? 4 : facing == DIR_DOWN ? 7 : 10;
+    BITMAP* view = renderer.buffer();
+    EXPECT_EQ(tavotest::countPixels(view, home.x * 16, home.y * 16, 16, 16, NPC + frame), 256);
+    const Point to = w.getPosition();
+    for (int c = 0; c < 12; ++c) {
+        EXPECT_EQ(tavotest::countPixels(view, to.x * 16, to.y * 16, 16, 16, NPC + c), 0)
+            << "frame " << c << " on the new cell";
+    }
+    level->grid().removeThing(0, 0);
+}
+
 }  // namespace

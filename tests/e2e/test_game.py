@@ -192,7 +192,7 @@ class StartUpTest(GameTest):
 
 
 class StepWatch:
-    """What the screen showed during one step to the right, and when both keys were in."""
+    """What the screen showed during one step, and when both keys were in."""
 
     def __init__(self, target, typing):
         self.target = target
@@ -214,7 +214,9 @@ class StepWatch:
 class WalkTest(GameTest):
     # Each phase lasts more than 125 ms, but on a busy machine the library's painting
     # thread and the screenshots can both come late and miss one. A step that shows
-    # every phase is taken up to this many times; a phase the game skips fails them all.
+    # every phase is taken up to this many times, right and left by turns, so that
+    # each starts facing another way and its first picture differs from the one
+    # before it; a phase the game skips fails them all.
     STEP_ATTEMPTS = 10
 
     def test_arrow_step_animates_and_a_key_during_it_is_refused(self):
@@ -222,8 +224,9 @@ class WalkTest(GameTest):
             self.start_and_pass_key_wait(game)
             cell, facing = HERO_START, "down"
             for attempt in range(1, self.STEP_ATTEMPTS + 1):
-                watch = self.step_right_with_a_second_key(game, cell, facing)
-                cell, facing = watch.target, "right"
+                way = "right" if attempt % 2 else "left"
+                watch = self.step_with_a_second_key(game, cell, facing, way)
+                cell, facing = watch.target, way
                 unseen = watch.unseen_phases(5)
                 print(f"step {attempt}: {len(watch.shown)} screenshots; phases not seen, with "
                       f"the seconds between the screenshots around them: {unseen}")
@@ -233,19 +236,19 @@ class WalkTest(GameTest):
                 self.fail(f"none of {self.STEP_ATTEMPTS} steps showed every phase")
             self.escape(game)
             # Esc came after every second key: had one started a step, the hero would
-            # stand further right.
+            # stand a cell further that way.
             self.assertEqual(self.run_lines(game.log("tavo_err.txt")),
                              [f"hero @ ({cell[0]},{cell[1]})"])
 
-    def step_right_with_a_second_key(self, game, start, facing):
-        """One step right from `start`, watched on the screen, with a second Right
-        pressed during it, which must be refused."""
-        right = STEP["right"]
-        target = (start[0] + right[0], start[1] + right[1])
+    def step_with_a_second_key(self, game, start, facing, way):
+        """One step `way` from `start`, watched on the screen, with a second press of
+        the same arrow during it, which must be refused."""
+        step = STEP[way]
+        target = (start[0] + step[0], start[1] + step[1])
         # The step's pictures in order: the old cell (still facing as before), then the
         # start and the three phases sliding over from the old cell, then the end.
         phases = [(start, STANDING[facing], (0, 0))] + [
-            (target, STANDING["right"] + frame_delta, (-pixels * right[0], 0))
+            (target, STANDING[way] + frame_delta, (-pixels * step[0], 0))
             for pixels, frame_delta in ((16, 0), (12, -1), (8, 0), (4, 1), (0, 0))]
         pictures = [scene.field(self.sheets, cell, frame, offset) for cell, frame, offset in phases]
         row_top = scene.cell_on_screen(0, start[1])[1]
@@ -278,7 +281,8 @@ class WalkTest(GameTest):
         key_sent = time.monotonic()
         # One xdotool for both keys: a second process could start too late on a busy
         # machine. It ends once both are in the X server; watched from the start.
-        watch = StepWatch(target, game.keys("Right", "Right", delay_ms=60, wait=False))
+        key = way.capitalize()
+        watch = StepWatch(target, game.keys(key, key, delay_ms=60, wait=False))
         game.wait_for(step_ended, 5, f"the end of the step to {target}", rows=band)
         self.assertEqual(watch.typing.wait(scaled(10)), 0)
         self.assertGreaterEqual(time.monotonic() - key_sent, STEP_AT_LEAST,
@@ -291,12 +295,12 @@ class WalkTest(GameTest):
                         "the step's end showed before the second key was in")
         order = [group for _, group in watch.shown]
         self.assertEqual(order, sorted(order), "the step's pictures went backwards")
-        game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 5,
+        game.wait_for(self.field_check(self.sheets, target, STANDING[way]), 5,
                       f"the whole field with the hero standing at {target}")
         # Long enough for a refused key's step to have shown if it had been taken; the
         # error log's hero line at the end is the check that holds under any load.
         time.sleep(STEP_AT_LEAST + 0.3)
-        game.wait_for(self.field_check(self.sheets, target, STANDING["right"]), 1,
+        game.wait_for(self.field_check(self.sheets, target, STANDING[way]), 1,
                       f"the hero still at {target}")
         return watch
 

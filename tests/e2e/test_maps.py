@@ -291,36 +291,79 @@ class TalkTest(MapGameTest):
 
 
 class SeedTest(MapGameTest):
-    STABLE_SECONDS = 0.3  # a picture that lasts this long shows a character standing
+    """The same --seed makes a wandering character visit the same cells in the same order.
 
-    def wandering(self, display, world, seed, wanted):
-        """The first `wanted` pictures in which everyone stands, as the game shows them."""
+    The walk is followed cell by cell: a picture counts when the walker's cell shows it
+    standing there, facing any way, and repeats of a cell are one visit. Pictures from
+    the middle of a step never show a whole standing figure on one cell, however long
+    a busy machine leaves them on the screen. Every wander decision moves it, so the
+    pace leaves it standing long enough (longer in slower builds) to be seen each time.
+    """
+
+    HERO, WALKER, RADIUS = (1, 1), (6, 4), 2
+    VISITS = 5
+
+    def reachable(self):
+        x0, y0 = self.WALKER
+        return [(x, y) for y in range(y0 - self.RADIUS, y0 + self.RADIUS + 1)
+                for x in range(x0 - self.RADIUS, x0 + self.RADIUS + 1)]
+
+    def band(self):
+        """The screen rows of the cells the walker can reach."""
+        top = scene.cell_on_screen(0, self.WALKER[1] - self.RADIUS)[1]
+        return top, (2 * self.RADIUS + 1) * scene.CELL * scene.SCALE
+
+    @staticmethod
+    def block(rows, top, cell):
+        """The bytes of one cell of a picture whose first row is screen row `top`."""
+        x, y = scene.cell_on_screen(*cell)
+        return b"".join(rows.row(y - top + r, x, scene.CELL * scene.SCALE)
+                        for r in range(scene.CELL * scene.SCALE))
+
+    def standing_blocks(self):
+        """{cell: the pictures of that cell with the walker standing on it}."""
+        blocks = {}
+        for cell in self.reachable():
+            blocks[cell] = set()
+            for frame in STANDING.values():
+                view = mapscene.view(self.sheets, [self.ground], [], self.HERO, STANDING["down"],
+                                     others=[(cell, frame)])
+                picture = harness.Image(view.width, view.height, view.data)
+                blocks[cell].add(self.block(picture, FIELD_TOP, cell))
+        return blocks
+
+    def visits(self, display, world, seed, pace_s, blocks):
+        """The first VISITS cells the walker is seen standing on, in order."""
         with self.map_game(display, world, args=["--seed", seed]) as game:
-            self.start(game, [self.ground], [], (1, 1), check_view=False)
-            pictures, current, since = [], None, time.monotonic()
-            deadline = time.monotonic() + 30
-            while len(pictures) < wanted:
-                self.assertLess(time.monotonic(), deadline,
-                                f"only {len(pictures)} standing pictures seen")
-                shot = game.screenshot().crop(0, FIELD_TOP, 640, 448).data
-                now = time.monotonic()
-                if shot != current:
-                    current, since = shot, now
-                elif now - since >= self.STABLE_SECONDS and (not pictures or
-                                                             pictures[-1] != shot):
-                    pictures.append(shot)
+            self.start(game, [self.ground], [], self.HERO, check_view=False)
+            cells = []
+            deadline = time.monotonic() + harness.scaled(15) + self.VISITS * pace_s * 2
+            while len(cells) < self.VISITS:
+                self.assertLess(time.monotonic(), deadline, f"only {cells} seen")
+                shot = game.screenshot(rows=self.band())
+                standing = [cell for cell in self.reachable()
+                            if self.block(shot, self.band()[0], cell) in blocks[cell]]
+                self.assertLessEqual(len(standing), 1, f"the walker stands on {standing}")
+                if standing and (not cells or cells[-1] != standing[0]):
+                    if cells:
+                        step = abs(standing[0][0] - cells[-1][0]) + abs(standing[0][1] - cells[-1][1])
+                        self.assertEqual(step, 1, f"a cell between {cells[-1]} and {standing[0]} "
+                                                  "was never seen")
+                    cells.append(standing[0])
             self.escape(game)
-            return pictures
+            return cells
 
     def test_the_same_seed_gives_the_same_wandering(self):
         self.ground = mapscene.pattern(12, 9)
-        world = mapscene.tmx([self.ground], hero=(1, 1), objects=[
-            mapscene.point(2, "walker", (6, 4), "npc", move="wander", pace_ms="1000",
-                           radius="2")])
+        pace_s = 1.0 + harness.scaled(0.5)
+        world = mapscene.tmx([self.ground], hero=self.HERO, objects=[
+            mapscene.point(2, "walker", self.WALKER, "npc", move="wander",
+                           pace_ms=str(round(pace_s * 1000)), radius=str(self.RADIUS))])
+        blocks = self.standing_blocks()
         with Xvfb() as display:
-            first = self.wandering(display, world, 42, 5)
-            second = self.wandering(display, world, 42, 5)
-        self.assertGreaterEqual(len(set(first)), 3, "the character did not wander")
+            first = self.visits(display, world, 42, pace_s, blocks)
+            second = self.visits(display, world, 42, pace_s, blocks)
+        self.assertEqual(first[0], self.WALKER)
         self.assertEqual(first, second, "the same seed walked another way")
 
 
