@@ -1,5 +1,7 @@
 #include "tmx/GidCheck.h"
 
+#include <algorithm>
+
 namespace tmx {
 
 bool GidCheck::lookUp(std::uint32_t id) {
@@ -7,6 +9,11 @@ bool GidCheck::lookUp(std::uint32_t id) {
     if (!t || id - t->firstGid >= static_cast<std::uint32_t>(t->tileCount)) return false;
     low = t->firstGid;
     high = std::uint64_t{t->firstGid} + static_cast<std::uint64_t>(t->tileCount);
+    // A later tileset that starts inside this one's range owns the GIDs from its
+    // firstgid on, so the range remembered ends there.
+    const Tileset* next = t + 1;
+    if (next != map.tilesets.data() + map.tilesets.size())
+        high = std::min<std::uint64_t>(high, next->firstGid);
     return true;
 }
 

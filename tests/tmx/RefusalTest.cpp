@@ -274,6 +274,15 @@ std::vector<Refusal> refusals() {
          {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5,2147483657"))}},
          "m.tmx:4: layer 'g', cell (2, 1): GID 9 is beyond tileset 't', which has 8 tiles (GIDs "
          "1 to 8)"},
+        // A later tileset starting inside an earlier one's range owns the GIDs from
+        // its firstgid on: 5 is beyond 'u' though it would fit in 't'.
+        {"gid_beyond_a_tileset_that_starts_inside_another",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" name=\"t\" " + GRID + ">" + IMAGE +
+                           "</tileset>\n<tileset firstgid=\"3\" name=\"u\" tilewidth=\"16\" "
+                           "tileheight=\"16\" tilecount=\"2\" columns=\"4\">" +
+                           IMAGE + "</tileset>\n" + csvLayerLine("g", "1,2,5,3,4,1"))}},
+         "m.tmx:5: layer 'g', cell (2, 0): GID 5 is beyond tileset 'u', which has 2 tiles (GIDs "
+         "3 to 4)"},
         {"gid_below_every_firstgid",
          {{"m.tmx", mapXml("<tileset firstgid=\"5\" name=\"t\" " + GRID + ">" + IMAGE +
                            "</tileset>\n" + csvLayerLine("g", "5,6,7,8,4,5"))}},
