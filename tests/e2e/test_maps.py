@@ -336,19 +336,20 @@ class SeedTest(MapGameTest):
         """The first VISITS cells the walker is seen standing on, in order."""
         with self.map_game(display, world, args=["--seed", seed]) as game:
             self.start(game, [self.ground], [], self.HERO, check_view=False)
-            cells = []
+            band, cells = self.band(), []
             deadline = time.monotonic() + harness.scaled(15) + self.VISITS * pace_s * 2
             while len(cells) < self.VISITS:
                 self.assertLess(time.monotonic(), deadline, f"only {cells} seen")
-                shot = game.screenshot(rows=self.band())
+                shot = game.screenshot(rows=band)
                 standing = [cell for cell in self.reachable()
-                            if self.block(shot, self.band()[0], cell) in blocks[cell]]
+                            if self.block(shot, band[0], cell) in blocks[cell]]
                 self.assertLessEqual(len(standing), 1, f"the walker stands on {standing}")
                 if standing and (not cells or cells[-1] != standing[0]):
                     if cells:
-                        step = abs(standing[0][0] - cells[-1][0]) + abs(standing[0][1] - cells[-1][1])
-                        self.assertEqual(step, 1, f"a cell between {cells[-1]} and {standing[0]} "
-                                                  "was never seen")
+                        (x, y), (px, py) = standing[0], cells[-1]
+                        self.assertEqual(abs(x - px) + abs(y - py), 1,
+                                         f"a cell between {cells[-1]} and {standing[0]} "
+                                         "was never seen")
                     cells.append(standing[0])
             self.escape(game)
             return cells
