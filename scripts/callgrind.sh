@@ -14,7 +14,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TAVO_BENCH_BUILD_DIR:-$ROOT/build-bench}
 FRAMES=${1:-1000}
 
-command -v valgrind >/dev/null || { echo "callgrind: valgrind is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+command -v valgrind >/dev/null || { echo "callgrind: valgrind is missing (scripts/setup.sh test installs it)" >&2; exit 1; }
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD_DIR" -j 2 --target frame_profile >/dev/null
 

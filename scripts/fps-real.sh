@@ -14,7 +14,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TAVO_BUILD_DIR:-$ROOT/build}
 
 for tool in Xvfb xdotool import xwininfo python3; do
-    command -v "$tool" >/dev/null || { echo "fps-real: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "fps-real: $tool is missing (scripts/setup.sh test installs it)" >&2; exit 1; }
 done
 if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" >/dev/null

@@ -7,7 +7,8 @@
 # the folder run.sh was started in.
 # Without a display, runs the demo instead: the game plays itself in a virtual
 # display and leaves a screenshot and a GIF in build/demo/ (the checkout's
-# tracked files are never written; scripts/demo.sh --docs updates those).
+# tracked files are never written; scripts/demo.sh --docs updates those). The
+# demo takes only --map and says which other options it leaves out.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,7 @@ BUILD_DIR=${TAVO_BUILD_DIR:-$ROOT/build}
 
 # The game runs in the run folder, so a map named relative to here is made absolute.
 args=()
+others=()
 map=""
 while (($#)); do
     if [[ $1 == --map && $# -ge 2 ]]; then
@@ -23,12 +25,15 @@ while (($#)); do
         shift 2
     else
         args+=("$1")
+        others+=("$1")
         shift
     fi
 done
 
 if [[ -z ${DISPLAY:-} ]]; then
     echo "run: no DISPLAY, so the game plays itself in a virtual display instead"
+    # The demo drives the game with its own keys and options: say what it leaves out.
+    ((${#others[@]} == 0)) || echo "run: the demo takes only --map; not used: ${others[*]}"
     exec "$ROOT/scripts/demo.sh" ${map:+--map "$map"} "$BUILD_DIR/demo"
 fi
 
