@@ -8,7 +8,7 @@
 # Without a display, runs the demo instead: the game plays itself in a virtual
 # display and leaves a screenshot and a GIF in build/demo/ (the checkout's
 # tracked files are never written; scripts/demo.sh --docs updates those). The
-# demo takes only --map and says which other options it leaves out.
+# demo takes only --map; the other options given are named as not used.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
