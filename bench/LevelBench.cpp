@@ -35,7 +35,7 @@
 #include "gfx/SpriteSet.h"
 #include "level/LevelLoader.h"
 #include "level/LevelRenderer.h"
-#include "level/LevelSession.h"
+#include "session/LevelSession.h"
 #include "tmx/TmxReader.h"
 #include "world/Being.h"
 #include "world/Direction.h"
@@ -303,7 +303,7 @@ void enterVisitedVsFrame(benchmark::State& state) {
     auto frame = [&] {
         now += 16;
         session.update(now);
-        session.render();
+        session.draw();
         session.show();
     };
     comparePair(state, throughTheDoor, frame);

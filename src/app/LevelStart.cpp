@@ -14,7 +14,7 @@
 #include "engine/GameConfig.h"
 #include "engine/GameEngine.h"
 #include "level/LevelLoader.h"
-#include "level/LevelSession.h"
+#include "session/LevelSession.h"
 #include "log/Logs.h"
 
 namespace {

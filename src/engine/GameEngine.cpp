@@ -2,12 +2,12 @@
 
 #include <allegro.h>
 
+#include "engine/FieldScene.h"
 #include "engine/FramePacer.h"
 #include "engine/StopRequest.h"
 #include "engine/Timers.h"
 #include "gfx/GFXSet.h"
 #include "gfx/GraphicEngine.h"
-#include "level/LevelSession.h"
 #include "log/Logs.h"
 #include "player/Player.h"
 #include "world/Map.h"
@@ -44,10 +44,11 @@ int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, voi
 GameEngine::GameEngine() {
     registerEngine();
     PseudoLoadGame();
+    scene = std::make_unique<FieldScene>(*this);
     installTimers();
 }
 
-GameEngine::GameEngine(std::unique_ptr<LevelSession> session) : level(std::move(session)) {
+GameEngine::GameEngine(std::unique_ptr<Scene> world) : scene(std::move(world)) {
     registerEngine();
     installTimers();
 }
@@ -112,24 +113,18 @@ int GameEngine::run() {
 void GameEngine::runFrame(FpsCounter& fps) {
     pollKeyboard();     // at most one key; Esc clears `running`, the frame still ends
     dispatchMessage();  // at most one message reaches the world
-    if (level) level->update(getAnimTicks());  // animations, edits of the map's files
-    renderAll();                               // tiles, then occupants, into each renderer's buffer
-    showAll();                                 // each buffer at 2x onto the screen
+    scene->update(getAnimTicks());
+    renderAll();  // the scene into its buffers
+    showAll();    // those buffers at 2x onto the screen
     fps.frameDone(screen);
 }
 
 int GameEngine::renderAll() {
-    if (level) level->render();
-    for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
-        if (graphicEngines[i]) graphicEngines[i]->render();
-    }
+    scene->draw();
     return 0;
 }
 
 int GameEngine::showAll() {
-    if (level) level->show();
-    for (std::int32_t i = 0; i < graphicEngineCount; ++i) {
-        if (graphicEngines[i]) graphicEngines[i]->showOnScreen();
-    }
+    scene->show();
     return 0;
 }

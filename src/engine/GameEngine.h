@@ -18,7 +18,7 @@ class Map;
 class GFXSet;
 class GraphicEngine;
 class Player;
-class LevelSession;
+class Scene;
 
 class GameEngine;
 extern GameEngine* Tormaly;       // the one engine: set by the first, cleared when it dies
@@ -30,9 +30,9 @@ int postEngineMessage(std::uint32_t type, std::int32_t param, void* context, voi
 class GameEngine {
   public:
     GameEngine();  // builds the world (waits for a key), installs the timers
-    // Plays a map world instead of the built-in one: no tables, no key wait (the
-    // session's level is already loaded). Takes the session.
-    explicit GameEngine(std::unique_ptr<LevelSession> session);
+    // Plays another scene (a map world) instead of the built-in field: no tables,
+    // no key wait (the scene is ready). Takes the scene.
+    explicit GameEngine(std::unique_ptr<Scene> world);
     virtual ~GameEngine();
     GameEngine(const GameEngine&) = delete;
     GameEngine& operator=(const GameEngine&) = delete;
@@ -75,17 +75,14 @@ class GameEngine {
         return graphicEngines ? graphicEngines[i] : nullptr;
     }
     Player* getPlayer(int i) const { return players ? players[i] : nullptr; }
-    LevelSession* getLevelSession() const { return level.get(); }
+    Scene& getScene() const { return *scene; }
 
   private:
     void installTimers();
-    bool offerToPlayers(int key);
     void handleFixedKey(int key);
-    void handleLevelKey(int key);
     void registerEngine();
     void queueArrowMove(int key, std::int32_t direction);
     void queueCharacter(int key);
-    void deliverMove(const Message& m);
 
     bool running = false;
     MessageQueue::MessageQueue queue;
@@ -99,5 +96,5 @@ class GameEngine {
     GraphicEngine** graphicEngines = nullptr;
     Player** players = nullptr;
     std::int32_t frameLimit = 0;
-    std::unique_ptr<LevelSession> level;  // owned; null in the built-in world
+    std::unique_ptr<Scene> scene;  // owned: the built-in field, or the world it was given
 };

@@ -1,12 +1,11 @@
-// The road of a key press: players first, then the fixed keys; and the delivery
+// The road of a key press: the scene first, then the fixed keys; and the delivery
 // of one queued message per frame.
 #include <allegro.h>
 
 #include "engine/GameEngine.h"
-#include "level/LevelSession.h"
+#include "engine/Scene.h"
 #include "log/Logs.h"
 #include "player/Player.h"
-#include "world/Being.h"
 #include "world/Direction.h"
 #include "world/Map.h"
 
@@ -18,73 +17,17 @@ int GameEngine::pollKeyboard() {
 }
 
 int GameEngine::handleKey(int key) {
-    if (level) {
-        handleLevelKey(key);
-    } else if (!offerToPlayers(key)) {
-        handleFixedKey(key);
+    switch (scene->takeKey(key, currentMessage)) {
+        case Scene::KeyUse::Queued:
+            postMessage(currentMessage);
+            break;
+        case Scene::KeyUse::Unclaimed:
+            handleFixedKey(key);
+            break;
+        case Scene::KeyUse::Used:
+            break;
     }
     return 0;
-}
-
-namespace {
-
-// The walking keys of a map world: the arrows and W, A, S, D.
-std::int32_t levelKeyDirection(int scancode) {
-    switch (scancode) {
-        case KEY_UP:
-        case KEY_W:
-            return DIR_UP;
-        case KEY_DOWN:
-        case KEY_S:
-            return DIR_DOWN;
-        case KEY_LEFT:
-        case KEY_A:
-            return DIR_LEFT;
-        case KEY_RIGHT:
-        case KEY_D:
-            return DIR_RIGHT;
-        default:
-            return 0;
-    }
-}
-
-bool isActionKey(int scancode) {
-    return scancode == KEY_SPACE || scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
-}
-
-}  // namespace
-
-// In a map world the hero is the session's. Space and Enter act (talk, turn a
-// page); while the talk box shows, walking keys are dropped, not kept for later.
-// Esc and the other keys do what they do in the built-in world.
-void GameEngine::handleLevelKey(int key) {
-    const int scancode = key >> 8;
-    if (isActionKey(scancode)) {
-        level->act();
-        return;
-    }
-    const std::int32_t direction = levelKeyDirection(scancode);
-    if (direction != 0 && level->isTalking()) return;
-    if (direction == 0) {
-        handleFixedKey(key);
-        return;
-    }
-    currentMessage = Message{MSG_MOVE, direction, level->currentMap(), &level->hero()};
-    postMessage(currentMessage);
-}
-
-// True when a player took the key and queued a move. A player that owns the key
-// but refuses to move (not active) ends the search: the key goes to the fixed table.
-bool GameEngine::offerToPlayers(int key) {
-    for (std::int32_t i = 0; i < playerCount; ++i) {
-        Player* player = players[i];
-        if (!player || player->keyDirection(key) == 0) continue;
-        currentMessage = player->makeMoveMessage();
-        if (currentMessage.type == 0) return false;
-        postMessage(currentMessage);
-        return true;
-    }
-    return false;
 }
 
 void GameEngine::handleFixedKey(int key) {
@@ -147,23 +90,10 @@ int GameEngine::dispatchMessage() {
             gameLog << "XCHAR message caught\n";
             break;
         case messageClass(MSG_MOVE):
-            deliverMove(currentMessage);
+            scene->deliverMove(currentMessage);
             break;
         default:
             break;  // unknown classes are dropped
     }
     return 0;
-}
-
-// A move needs both a being and a map; one without them is dropped.
-void GameEngine::deliverMove(const Message& m) {
-    auto* being = static_cast<Being*>(m.subject);
-    auto* map = static_cast<Map::Map*>(m.context);
-    if (!being || !map) return;
-    if (level) {
-        // A move queued before the map was read again or left names a map that is gone.
-        if (map == level->currentMap() && being == &level->hero()) level->walkHero(m.param);
-        return;
-    }
-    being->walk(map, m.param);
 }

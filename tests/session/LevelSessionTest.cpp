@@ -16,7 +16,7 @@
 #include "engine/Timers.h"
 #include "level/LevelData.h"
 #include "level/LevelLoader.h"
-#include "level/LevelSession.h"
+#include "session/LevelSession.h"
 #include "support/Headless.h"
 #include "world/Direction.h"
 
@@ -440,7 +440,7 @@ TEST_F(LevelSessionTest, ACharacterTurnsToTheHeroAndStaysPutWhileItTalks) {
     for (const std::uint32_t end = now + 2000; now < end; now += 20) {
         setAnimTicks(now);
         session->update(now);
-        session->render();
+        session->draw();
     }
     EXPECT_NE(ada.getPosition(), (Point{3, 2}));
     const Point from = session->hero().getPosition();

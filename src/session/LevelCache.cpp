@@ -1,0 +1,38 @@
+#include "session/LevelCache.h"
+
+LevelCache::LevelCache(LevelLoader loader) : loader(std::move(loader)) {}
+
+Level* LevelCache::find(const std::string& path) const {
+    const auto known = entries.find(path);
+    return known == entries.end() ? nullptr : known->second.level.get();
+}
+
+void LevelCache::keep(const std::string& path, std::unique_ptr<Level> level) {
+    Entry& entry = entries[path];
+    entry.files.watch(level->source().files);
+    entry.problem.clear();
+    entry.level = std::move(level);
+}
+
+std::unique_ptr<Level> LevelCache::read(const std::string& path, tmx::ReadError& error) {
+    std::unique_ptr<Level> fresh = loader.load(path, error);
+    if (fresh) return fresh;
+    const auto known = entries.find(path);
+    if (known != entries.end()) {
+        // The file that failed may be one the level did not use yet (a new .tsx).
+        if (!error.file.empty()) known->second.files.add(error.file);
+        known->second.problem = error.message();
+    }
+    return nullptr;
+}
+
+bool LevelCache::changed(const std::string& path) {
+    const auto known = entries.find(path);
+    return known != entries.end() && known->second.files.changed();
+}
+
+const std::string& LevelCache::problem(const std::string& path) const {
+    static const std::string none;
+    const auto known = entries.find(path);
+    return known == entries.end() ? none : known->second.problem;
+}
