@@ -72,6 +72,9 @@ class LevelSession : public Scene {
     // its time.
     std::uint32_t generation() const { return shownGeneration; }
 
+    // How long a door's fade takes each way (SceneFade::FADE_MS unless set); 0: none.
+    void setFadeMilliseconds(int each) { fade.setMilliseconds(each); }
+
     void reload();  // reads the shown map again now
     // A walking key: the step, unless the box shows or a door it leads onto
     // cannot be opened. 0 stepped, or Being::walk's refusal, or STEP_REFUSED.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "actors/Character.h"
+#include "engine/GameEngine.h"
 #include "engine/Timers.h"
 #include "level/LevelData.h"
 #include "level/LevelLoader.h"
@@ -123,6 +125,33 @@ class LevelSessionTest : public ::testing::Test {
 
 bool occupiedBy(Level& level, Point cell, const Thing* who) {
     return level.grid().occupantAt(cell) == who;
+}
+
+// Writes `text` over `name` and moves its time on by `seconds`, so that a watch of
+// the file sees the change however quickly it follows the last one.
+void rewrite(const tavotest::ScratchDir& dir, const std::string& name, const std::string& text,
+             int seconds = 2) {
+    dir.write(name, text);
+    std::filesystem::last_write_time(
+        name, std::filesystem::last_write_time(name) + std::chrono::seconds(seconds));
+}
+
+// Frames of 20 ms from `now` until `done` holds or `limitMs` passed; the clock after.
+template <typename Done>
+std::uint32_t runFrames(LevelSession& session, std::uint32_t now, std::uint32_t limitMs,
+                        Done done) {
+    for (const std::uint32_t end = now + limitMs; now < end && !done(); now += 20) {
+        setAnimTicks(now);
+        session.update(now);
+        session.draw();
+    }
+    return now;
+}
+
+std::string brokenMap(const MapText& m) {
+    std::string text = tmxText(m);
+    text.replace(text.rfind("</map>"), 6, "</mop>");
+    return text;
 }
 
 // ---- Doors -----------------------------------------------------------------
@@ -546,6 +575,167 @@ TEST_F(LevelSessionTest, ABrokenReloadKeepsTheOldLevelAndSaysWhereUntilAGoodOne)
     EXPECT_NE(&session->currentLevel(), old);
     EXPECT_TRUE(session->currentLevel().isClosed({7, 5}));
     EXPECT_EQ(session->hero().getPosition(), (Point{2, 3}));
+}
+
+// ---- Steps, reloads and doors together --------------------------------------
+
+// A reload that arrives while the hero steps onto a door leaves the step as it
+// was: when it ends, the door is taken.
+TEST_F(LevelSessionTest, AReloadDuringAStepOntoADoorStillTakesTheDoor) {
+    MapText a;
+    a.hero = {2, 1};
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3});
+    write("b.tmx", b);
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    session->setFadeMilliseconds(0);
+    setAnimTicks(0);
+    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+    ASSERT_TRUE(session->hero().isMoving());
+
+    rewrite(dir, "a.tmx", tmxText(a));
+    session->reload();
+    ASSERT_EQ(session->errorText(), "");
+    runFrames(*session, 0, 3000, [&] { return session->currentPath() == "b.tmx"; });
+    EXPECT_EQ(session->currentPath(), "b.tmx");
+    EXPECT_EQ(session->hero().getPosition(), (Point{5, 3}));
+}
+
+// A reload that has to put the hero elsewhere (its cell is a wall now) ends the
+// step there: it does not go on through the door it was walking to.
+TEST_F(LevelSessionTest, AReloadThatMovesTheHeroOffADoorTakesNoDoor) {
+    MapText a;
+    a.hero = {2, 1};
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3});
+    write("b.tmx", b);
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    session->setFadeMilliseconds(0);
+    setAnimTicks(0);
+    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+
+    MapText walled = a;
+    walled.walls = {{3, 1}};
+    walled.hero = {6, 4};
+    walled.objects = door(2, {6, 4}, "b.tmx", "arrive");
+    rewrite(dir, "a.tmx", tmxText(walled));
+    session->reload();
+    ASSERT_EQ(session->hero().getPosition(), (Point{6, 4}));
+    runFrames(*session, 0, 1500, [] { return false; });
+    EXPECT_EQ(session->currentPath(), "a.tmx");
+    EXPECT_EQ(session->hero().getPosition(), (Point{6, 4}));
+}
+
+// A step queued for one level is dropped when another level shows by the time
+// it is delivered, also when that is the same map again after a round trip.
+TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 1});
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+    write("b.tmx", b);
+    struct Case {
+        const char* what;
+        void (*change)(LevelSession&);
+    };
+    const std::vector<Case> cases = {
+        {"there and back through doors",
+         [](LevelSession& s) {
+             ASSERT_TRUE(s.passThrough(s.currentLevel().doors().all().front()));
+             ASSERT_TRUE(s.passThrough(s.currentLevel().doors().all().front()));
+         }},
+        {"a reload", [](LevelSession& s) { s.reload(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameEngine::timerInstaller = [](void (*)(), int) { return 0; };
+        std::unique_ptr<LevelSession> made = start("a.tmx");
+        ASSERT_NE(made, nullptr) << error.message();
+        LevelSession& session = *made;
+        GameEngine engine(std::move(made));
+        setAnimTicks(0);
+
+        engine.handleKey(KEY_DOWN << 8);
+        ASSERT_EQ(engine.getQueue().getCount(), 1);
+        c.change(session);
+        ASSERT_EQ(session.currentPath(), "a.tmx");
+        ASSERT_EQ(session.hero().getPosition(), (Point{1, 1}));
+        engine.dispatchMessage();
+        EXPECT_EQ(session.hero().getPosition(), (Point{1, 1})) << "a stale step was taken";
+
+        engine.handleKey(KEY_DOWN << 8);  // a step of the level shown walks
+        engine.dispatchMessage();
+        EXPECT_EQ(session.hero().getPosition(), (Point{1, 2}));
+    }
+}
+
+// ---- Maps edited while the hero is elsewhere -------------------------------
+
+TEST_F(LevelSessionTest, ABrokenMapSaysWhyAgainWhenTheHeroComesBack) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+    write("b.tmx", b);
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level* first = &session->currentLevel();
+
+    rewrite(dir, "a.tmx", brokenMap(a));
+    session->reload();
+    const std::string why = session->errorText();
+    ASSERT_EQ(why.rfind("a.tmx:", 0), 0u) << why;
+
+    ASSERT_TRUE(session->passThrough(first->doors().all().front()));
+    EXPECT_EQ(session->errorText(), "") << "b.tmx reads well";
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()));
+    EXPECT_EQ(&session->currentLevel(), first) << "the level kept is the one shown";
+    EXPECT_EQ(session->errorText(), why) << "the file is still broken";
+
+    rewrite(dir, "a.tmx", tmxText(a), 4);
+    session->reload();
+    EXPECT_EQ(session->errorText(), "");
+}
+
+TEST_F(LevelSessionTest, AMapEditedWhileTheHeroWasAwayIsReadAgainOnReturn) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
+    write("a.tmx", a);
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+    write("b.tmx", b);
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    Level* first = &session->currentLevel();
+    ASSERT_TRUE(session->passThrough(first->doors().all().front()));
+    Level* second = &session->currentLevel();
+
+    // A good edit: read again, with its new wall.
+    MapText edited = a;
+    edited.walls = {{7, 5}};
+    rewrite(dir, "a.tmx", tmxText(edited));
+    ASSERT_TRUE(session->passThrough(second->doors().all().front()));
+    EXPECT_TRUE(session->currentLevel().isClosed({7, 5})) << "the edit was lost";
+    EXPECT_EQ(session->hero().getPosition(), (Point{1, 4}));
+    EXPECT_EQ(session->errorText(), "");
+
+    // A broken edit: the level kept stays, and says why.
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()));
+    rewrite(dir, "a.tmx", brokenMap(edited), 4);
+    ASSERT_EQ(&session->currentLevel(), second);
+    ASSERT_TRUE(session->passThrough(second->doors().all().front()));
+    Level* kept = &session->currentLevel();
+    EXPECT_TRUE(kept->isClosed({7, 5}));
+    EXPECT_EQ(session->errorText().rfind("a.tmx:", 0), 0u) << session->errorText();
+    EXPECT_EQ(session->hero().getPosition(), (Point{1, 4}));
 }
 
 }  // namespace
