@@ -31,8 +31,8 @@ Level* DoorTravel::visit(const std::string& path, const std::string& shownPath, 
     return nullptr;
 }
 
-bool DoorTravel::open(const Door& door, const std::string& shownPath, Level& shown,
-                      Level*& target, Point& spawn, std::string& why, std::string& notice) {
+bool DoorTravel::open(const Door& door, const std::string& shownPath, Level& shown, Level*& target,
+                      Point& spawn, std::string& why, std::string& notice) {
     why.clear();
     target = visit(door.map, shownPath, shown, why, notice);
     if (target && !target->findObjectCell(door.spawn, spawn))

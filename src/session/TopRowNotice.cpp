@@ -51,8 +51,7 @@ std::size_t rowEnd(const std::string& text, std::size_t from, int width) {
         end = next;
     }
     if (end == from) return from + sequenceLength(static_cast<unsigned char>(text[from]));
-    if (end < text.size() && text[end] != ' ' && lastSpace != std::string::npos &&
-        lastSpace > from)
+    if (end < text.size() && text[end] != ' ' && lastSpace != std::string::npos && lastSpace > from)
         return lastSpace;
     return end;
 }
@@ -80,8 +79,7 @@ void TopRowNotice::draw(BITMAP* dest) const {
         while (at < shown.size() && shown[at] == ' ') ++at;
         if (at >= shown.size()) return;
         const std::size_t end = rowEnd(shown, at, WIDTH);
-        textout_ex(dest, font, shown.substr(at, end - at).c_str(), 0, row * ROW_HEIGHT, colour,
-                   0);
+        textout_ex(dest, font, shown.substr(at, end - at).c_str(), 0, row * ROW_HEIGHT, colour, 0);
         at = end;
     }
 }

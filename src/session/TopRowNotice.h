@@ -13,8 +13,8 @@
 
 class TopRowNotice {
   public:
-    static constexpr int ROWS = 4;    // of 8 pixels: the 32 rows above the picture
-    static constexpr int GAP = 8;     // pixels kept free left of the fps text
+    static constexpr int ROWS = 4;  // of 8 pixels: the 32 rows above the picture
+    static constexpr int GAP = 8;   // pixels kept free left of the fps text
     static constexpr int WIDTH = FpsCounter::TEXT_X - GAP;
 
     // Shown from the next show(); the same text again changes nothing.

@@ -311,7 +311,7 @@ TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
         ASSERT_EQ(session->hero().getFacing(), DIR_DOWN);
 
         // The step onto the door: refused, the hero only turns to face it.
-        EXPECT_EQ(session->walkHero(DIR_RIGHT), -3);
+        EXPECT_EQ(session->walkHero(DIR_RIGHT), LevelSession::STEP_REFUSED);
         EXPECT_EQ(session->hero().getPosition(), (Point{1, 1}));
         EXPECT_EQ(session->hero().getFacing(), DIR_RIGHT);
         EXPECT_FALSE(session->hero().isMoving());
@@ -363,7 +363,7 @@ TEST_F(LevelSessionTest, SecondStepBeforeTheFirstIsDrawnStillChecksTheDoor) {
     ASSERT_NE(session, nullptr) << error.message();
     ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
     ASSERT_EQ(session->hero().getPosition(), (Point{2, 1}));
-    EXPECT_EQ(session->walkHero(DIR_RIGHT), -3);
+    EXPECT_EQ(session->walkHero(DIR_RIGHT), LevelSession::STEP_REFUSED);
     EXPECT_EQ(session->hero().getPosition(), (Point{2, 1}));
     EXPECT_EQ(session->errorText().rfind("Door refused: missing.tmx", 0), 0u)
         << session->errorText();
@@ -449,7 +449,7 @@ TEST_F(LevelSessionTest, ACharacterTurnsToTheHeroAndStaysPutWhileItTalks) {
 
     // Walking keys are refused and leave the hero where and as it was.
     for (std::int32_t direction : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
-        EXPECT_EQ(session->walkHero(direction), -3);
+        EXPECT_EQ(session->walkHero(direction), LevelSession::STEP_REFUSED);
         EXPECT_EQ(session->hero().getPosition(), (Point{2, 2}));
         EXPECT_EQ(session->hero().getFacing(), DIR_RIGHT);
     }
