@@ -14,8 +14,8 @@
 #include "engine/GameConfig.h"
 #include "engine/GameEngine.h"
 #include "level/LevelLoader.h"
-#include "session/LevelSession.h"
 #include "log/Logs.h"
+#include "session/LevelSession.h"
 
 namespace {
 
