@@ -1,6 +1,9 @@
 #include "session/DoorTravel.h"
 
+#include <ostream>
+
 #include "level/Level.h"
+#include "log/Logs.h"
 #include "session/LevelCache.h"
 #include "world/Being.h"
 
@@ -24,6 +27,7 @@ Level* DoorTravel::visit(const std::string& path, const std::string& shownPath, 
         return read;
     }
     if (kept) {
+        errorLog << "Reload failed: " << error.message() << std::endl;
         notice = cache.problem(path);
         return kept;
     }
