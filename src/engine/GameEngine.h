@@ -3,6 +3,8 @@
 // sets, renderers, players), the message queue between keyboard and world, the
 // two timers and the frame loop. The tables are plain arrays of owned pointers
 // with counts so that teardown order is explicit: maps, sets, renderers, players.
+// The loop drives one Scene (engine/Scene.h): the built-in field made of those
+// tables (FieldScene), or a map world given at construction, which leaves them empty.
 // [main thread only] The timers it installs run on the library's timer thread and
 // touch only the counters in engine/Timers.h.
 #include <cstdint>
