@@ -22,7 +22,7 @@ void CharacterDirector::think(std::uint32_t nowMs, Map::Map& grid, CharacterQueu
     for (std::size_t i = 0; i < cast.size(); ++i) {
         Character& who = *cast[i];
         // Characters out of the window are never drawn; this keeps their steps going.
-        if (who.isMoving()) who.draw(nullptr, static_cast<SpriteSet*>(nullptr), 0, 0);
+        who.advanceWalk();
         if (who.isMoving() || who.hasStepQueued() || who.isListening()) continue;
         const std::int32_t direction = chooseStep(who, dice[i], nowMs);
         if (direction == 0) continue;
@@ -71,7 +71,7 @@ void CharacterDirector::deliver(CharacterQueue& queue) {
         // Its position is already the new cell; the step's first draw puts the
         // picture back on the old one. Taken now, so that no picture shows the
         // character standing on its new cell before it has walked there.
-        who.draw(nullptr, static_cast<SpriteSet*>(nullptr), 0, 0);
+        who.advanceWalk();
         if (who.movement() == Movement::Patrol) who.turnAtPoint();
     }
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ostream>
 
+#include "app/KeyWait.h"
 #include "app/StatusLine.h"
 #include "app/StopWatcher.h"
 #include "app/VideoSystem.h"
@@ -57,7 +58,7 @@ int playLoadedLevel(const LaunchOptions& options) {
     }
     printLoadedFiles(*level);
     printStatusLine("Press a key to start", makecol(255, 255, 0));
-    readkey();
+    waitForKeyOrStop();
     clear_bitmap(screen);
     GameEngine engine(std::make_unique<LevelSession>(std::move(level), loader, options.mapPath));
     engine.setFrameLimit(options.fpsLimit);
@@ -73,6 +74,6 @@ int playLevel(const LaunchOptions& options, StopWatcher& stops) {
     VideoSystem video(GFX_AUTODETECT_WINDOWED, 640, 480, 8);
     stops.watchWindow();
     const int status = playLoadedLevel(options);
-    stops.unwatchWindow();  // no key press may be simulated once the library goes
+    stops.unwatchWindow();  // the close button's callback goes before the library
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "app/KeyWait.h"
 #include "app/StatusLine.h"
 #include "gfx/BitmapPtr.h"
 #include "gfx/PictureFile.h"
@@ -36,7 +37,7 @@ int showSplash() {
     stretch_blit(logo.get(), screen, 0, 0, logo->w, logo->h, 0, 0, SCREEN_W, SCREEN_H);
     fade_in_range(picture, FADE_IN_SPEED, 0, 127);
     fade_in_range(picture, FADE_IN_SPEED, 128, 143);
-    readkey();
+    waitForKeyOrStop();
     fade_in(white, FLASH_SPEED);
     set_palette(picture);
     fade_out(FADE_OUT_SPEED);
@@ -49,6 +50,6 @@ int showTestText() {
     // Background 0 keeps the look of the default opaque text mode.
     textout_centre_ex(screen, font, "Hello World!", SCREEN_W / 2, SCREEN_H / 2,
                       makecol(255, 255, 255), 0);
-    readkey();
+    waitForKeyOrStop();
     return 0;
 }

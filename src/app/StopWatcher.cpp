@@ -14,10 +14,6 @@
 namespace {
 
 constexpr int STOP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int ESC_KEY_PRESS = KEY_ESC << 8 | 27;
-// A simulated key press can be dropped when the library's buffer is busy at that
-// instant, so while a request waits the wake is repeated this often.
-constexpr int REWAKE_MS = 100;
 
 // The eventfd the close button writes to; the callback takes no argument.
 std::atomic<int> closeButtonFd{-1};
@@ -76,20 +72,10 @@ StopWatcher::~StopWatcher() {
 }
 
 void StopWatcher::watchWindow() {
-    {
-        std::lock_guard<std::mutex> lock(keyboardMutex);
-        keyboardWatched = true;
-    }
     if (eventFd >= 0) set_close_button_callback(&StopWatcher::closeButtonPressed);
-    // A request from before this point found no key wait to wake.
-    if (isStopRequested()) wakeKeyWait();
 }
 
-void StopWatcher::unwatchWindow() {
-    set_close_button_callback(nullptr);
-    std::lock_guard<std::mutex> lock(keyboardMutex);
-    keyboardWatched = false;
-}
+void StopWatcher::unwatchWindow() { set_close_button_callback(nullptr); }
 
 int StopWatcher::exitStatus() { return stopSignal() == 0 ? 0 : 128 + stopSignal(); }
 
@@ -111,8 +97,7 @@ void StopWatcher::poke() {
 void StopWatcher::watch() {
     pollfd fds[2] = {{signalFd, POLLIN, 0}, {eventFd, POLLIN, 0}};
     while (true) {
-        const int timeout = isStopRequested() ? REWAKE_MS : -1;
-        const int ready = poll(fds, 2, timeout);
+        const int ready = poll(fds, 2, -1);
         if (ready < 0 && errno != EINTR) return;
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             signalfd_siginfo info;
@@ -126,11 +111,5 @@ void StopWatcher::watch() {
             if (quitting.load()) return;
             requestStop(0);
         }
-        if (isStopRequested()) wakeKeyWait();
     }
-}
-
-void StopWatcher::wakeKeyWait() {
-    std::lock_guard<std::mutex> lock(keyboardMutex);
-    if (keyboardWatched) simulate_keypress(ESC_KEY_PRESS);
 }

@@ -29,7 +29,7 @@ void runGame(const LaunchOptions& options, StopWatcher& stops) {
     engine.setFrameLimit(options.fpsLimit);
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0), 0);
-    stops.unwatchWindow();  // no key press may be simulated once the library goes
+    stops.unwatchWindow();  // the close button's callback goes before the library
 }  // the engine goes first, then the library
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 namespace {
 
-// Sequentially consistent: the watcher sets the request and then looks whether a
-// key wait needs waking, while main marks the key wait and then looks for a
-// request; with these orderings at least one of the two sees the other.
+// Set by the stop watcher's thread, read by the main thread (the frame loop and
+// the start-up key waits); nothing else travels with a request.
 std::atomic<bool> stopRequested{false};
 std::atomic<int> stoppingSignal{0};
 

@@ -52,7 +52,7 @@ void LevelRenderer::findVisibleCells(const Level& level) {
 
 void LevelRenderer::render(Level& level, Being& hero) {
     if (!back) return;
-    hero.draw(nullptr, static_cast<SpriteSet*>(nullptr), 0, 0);  // advances a step in progress
+    hero.advanceWalk();
     lastCamera = cameraFor(level, hero);
     findVisibleCells(level);
     clear_bitmap(back.get());

@@ -97,8 +97,12 @@ void Being::advanceAnimation() {
     }
 }
 
-int Being::draw(BITMAP* dest, SpriteSet* sprites, int x, int y) {
+void Being::advanceWalk() {
     if (flags & BEING_MOVING) advanceAnimation();
+}
+
+int Being::draw(BITMAP* dest, SpriteSet* sprites, int x, int y) {
+    advanceWalk();
     if (!sprites) return 0;
     sprites->drawBottomAligned(dest, frame, spriteRow, x + offset.x, y + offset.y + CELL_PIXELS);
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // A Thing that walks. `walk` has the map move it at once; the picture then slides
 // from the old cell to the new one over four phases of more than 125 ms each,
-// timed from animTicks by `draw`, so the animation costs nothing between frames
-// and needs no timer of its own. While a step is animated further walks are refused.
+// timed from animTicks by `advanceWalk` (which `draw` calls), so the animation
+// costs nothing between frames and needs no timer of its own. While a step is
+// animated further walks are refused.
 // [main thread only] It reads animTicks, which the timer thread advances.
 #include <cstdint>
 
@@ -26,8 +27,13 @@ class Being : public Thing {
     int isMoving() { return (flags & BEING_MOVING) ? 1 : 0; }
     int isAnimating() { return (flags & BEING_ANIMATING) ? 1 : 0; }
 
+    // Advances a step in progress without drawing: the first call after a walk
+    // starts the slide from the old cell, a later one moves on to the next phase
+    // once more than 125 ms have passed. Nothing happens while it stands still.
+    void advanceWalk();
+
     using Thing::draw;
-    // Advances the walk when it is due and draws the current frame standing on the
+    // Advances the walk (advanceWalk) and draws the current frame standing on the
     // bottom edge of the cell at (x, y). `sprites` is borrowed; without one the walk
     // still advances but nothing is drawn.
     int draw(BITMAP* dest, SpriteSet* sprites, int x, int y) override;

@@ -6,6 +6,7 @@
 #include <new>
 #include <ostream>
 
+#include "app/KeyWait.h"
 #include "app/StatusLine.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
@@ -35,7 +36,7 @@ Map::Map(std::int32_t w, std::int32_t h, Tile fill) : Map() {
     for (std::int32_t i = 0; i < cells; ++i) tiles[i] = fill;
     printStatusLine("Map::Map(int,int,Tile) called", makecol(255, 255, 0));
     // Start-up pauses here so the status lines can be read before the game runs.
-    readkey();
+    waitForKeyOrStop();
 }
 
 Map::~Map() {

@@ -3,7 +3,9 @@
 // character asks for nothing, and no step is ever lost on its way to the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -132,10 +134,75 @@ TEST(CharacterDirectorTest, AListeningCharacterAsksForNoStep) {
     EXPECT_NE(positions(*level)[1], before[1]);
 }
 
-// 300 characters that want a step every frame on a crowded map: after each
-// think the queue holds exactly one step for each character whose flag says so,
-// never more than its capacity, and deliver leaves nothing behind.
-TEST(CharacterDirectorTest, NoStepIsLostHoweverManyAsk) {
+// The messages waiting in `queue`, front first; the queue is left as it was.
+std::vector<Message> waitingIn(CharacterQueue& queue) {
+    std::vector<Message> out;
+    Message m;
+    while (queue.pop(m)) out.push_back(m);
+    for (const Message& each : out) queue.push(each);
+    return out;
+}
+
+// Checks one think from outside: what waited before still waits, in order, with
+// the new steps behind it, counted as posted; no character has two steps
+// waiting; the flags name exactly the characters that have one; and from the
+// second look on (the first only starts the clocks) every character that stands
+// still has its step waiting, so no ask was turned away.
+void checkThink(const Level& level, const std::vector<Message>& before,
+                const std::vector<Message>& after, std::uint64_t newlyPosted, bool allAsk) {
+    ASSERT_GE(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ASSERT_EQ(after[i].subject, before[i].subject) << i;
+        ASSERT_EQ(after[i].param, before[i].param) << i;
+    }
+    ASSERT_EQ(newlyPosted, after.size() - before.size());
+    std::set<const void*> asking;
+    for (const Message& m : after) {
+        ASSERT_EQ(m.type, MSG_MOVE);
+        ASSERT_TRUE(asking.insert(m.subject).second) << "two steps wait for one character";
+    }
+    for (const auto& who : level.characters()) {
+        ASSERT_EQ(who->hasStepQueued(), asking.count(who.get()) == 1);
+        if (allAsk) {
+            ASSERT_TRUE(who->isMoving() || who->hasStepQueued()) << "an ask was lost";
+        }
+    }
+}
+
+struct Walked {
+    std::size_t moved = 0;
+    std::size_t refused = 0;
+};
+
+// Checks one deliver from outside: every waiting step was walked once (the
+// character stands one cell further that way, or where it stood, turned that
+// way, when the cell was taken or closed), nobody else moved, and no flag is left.
+void checkDeliver(const Level& level, const std::vector<Point>& before,
+                  const std::vector<Message>& steps, Walked& walked) {
+    std::map<const void*, std::int32_t> stepOf;
+    for (const Message& m : steps) stepOf[m.subject] = m.param;
+    for (std::size_t i = 0; i < level.characters().size(); ++i) {
+        Character& who = *level.characters()[i];
+        ASSERT_FALSE(who.hasStepQueued()) << i;
+        const auto step = stepOf.find(&who);
+        if (step == stepOf.end()) {
+            ASSERT_EQ(who.getPosition(), before[i]) << i << " moved without a step";
+            continue;
+        }
+        ASSERT_EQ(who.getFacing(), step->second) << i;
+        if (who.getPosition() == before[i] + directionVector(step->second)) {
+            ++walked.moved;
+        } else {
+            ASSERT_EQ(who.getPosition(), before[i]) << i;
+            ++walked.refused;
+        }
+    }
+}
+
+// 300 characters that want a step every millisecond, crowded onto a 24 x 20 map
+// with walls, so that many steps meet someone in the way. The steps are
+// delivered only every third frame, so asks pile up in the queue in between.
+TEST(CharacterDirectorTest, EveryStepAskedForIsWalkedExactlyOnce) {
     actortest::ActorLevel fixture;
     std::vector<tmx::Object> people;
     std::vector<Point> walls;
@@ -151,20 +218,30 @@ TEST(CharacterDirectorTest, NoStepIsLostHoweverManyAsk) {
     ASSERT_EQ(queue.capacity(), 300u);
     std::uint32_t now = 0;
     std::size_t busiest = 0;
-    for (int frame = 0; frame < 400; ++frame) {
+    Walked walked;
+    for (int frame = 0; frame < 600; ++frame) {
+        SCOPED_TRACE(frame);
         now += 20;
         setAnimTicks(now);
+        const std::vector<Message> before = waitingIn(queue);
+        const std::uint64_t posted = director.postedSteps();
         director.think(now, level->grid(), queue);
-        std::size_t flagged = 0;
-        for (const auto& who : level->characters()) flagged += who->hasStepQueued() ? 1 : 0;
-        ASSERT_EQ(queue.size(), flagged);
-        busiest = std::max(busiest, queue.size());
+        const std::vector<Message> steps = waitingIn(queue);
+        checkThink(*level, before, steps, director.postedSteps() - posted, frame > 0);
+        if (HasFatalFailure()) return;
+        busiest = std::max(busiest, steps.size());
+        if (frame % 3 != 2) continue;
+        const std::vector<Point> at = positions(*level);
+        const std::uint64_t delivered = director.deliveredSteps();
         director.deliver(queue);
         ASSERT_TRUE(queue.isEmpty());
-        ASSERT_EQ(director.postedSteps(), director.deliveredSteps());
+        ASSERT_EQ(director.deliveredSteps() - delivered, steps.size());
+        checkDeliver(*level, at, steps, walked);
+        if (HasFatalFailure()) return;
     }
-    EXPECT_GT(busiest, 50u);  // many asked in the same frame
-    EXPECT_GT(director.postedSteps(), 5000u);
+    EXPECT_GT(busiest, 150u);  // many waited at once
+    EXPECT_GT(walked.moved, 1000u);
+    EXPECT_GT(walked.refused, 1000u);  // and many met someone in the way
 }
 
 TEST(CharacterQueueTest, KeepsOrderAcrossTheRingsEndAndRefusesWhenFull) {

@@ -90,41 +90,47 @@ TEST_F(StopWatcherTest, SignalsAreBlockedWhileWatchedAndUnblockedAfter) {
     for (int s : {SIGTERM, SIGINT, SIGHUP}) EXPECT_FALSE(isBlockedHere(s)) << s;
 }
 
-// The map's start-up wait reads only keys: a request made while the keyboard is
-// watched leaves an Esc press for it, whether it came before or after.
-TEST_F(StopWatcherTest, ARequestWakesTheKeyWaitWithEsc) {
+// The start-up key waits see a request by reading it (app/KeyWait.h), so the
+// watcher has no business with the library's keyboard: whenever a request comes
+// and whatever makes it, the key buffer stays as it was. Each watcher is joined
+// before the buffer is looked at, so whatever it would have pressed is there.
+TEST_F(StopWatcherTest, ARequestLeavesTheKeyBufferAlone) {
+    enum class When { BeforeWatching, WhileWatched, AfterUnwatching };
     struct Case {
         const char* name;
-        bool signalFirst;
-    } cases[] = {{"signal while watched", false}, {"signal before watching", true}};
+        When when;
+        bool closeButton;
+    } cases[] = {
+        {"signal before watching", When::BeforeWatching, false},
+        {"signal while watched", When::WhileWatched, false},
+        {"close button while watched", When::WhileWatched, true},
+        {"signal after unwatching", When::AfterUnwatching, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearStopRequest();
         clear_keybuf();
-        StopWatcher watcher;
-        if (c.signalFirst) {
-            ASSERT_EQ(kill(getpid(), SIGINT), 0);
+        std::optional<StopWatcher> watcher;
+        watcher.emplace();
+        const auto ask = [&c] {
+            if (c.closeButton) {
+                StopWatcher::closeButtonPressed();
+            } else {
+                ASSERT_EQ(kill(getpid(), SIGINT), 0);
+            }
             ASSERT_TRUE(waitFor(isStopRequested));
-            EXPECT_FALSE(keypressed());  // nothing is pressed before the keyboard is there
+        };
+        if (c.when == When::BeforeWatching) ask();
+        watcher->watchWindow();
+        if (c.when == When::WhileWatched) ask();
+        if (c.when == When::AfterUnwatching) {
+            watcher->unwatchWindow();
+            ask();
         }
-        watcher.watchWindow();
-        if (!c.signalFirst) {
-            ASSERT_EQ(kill(getpid(), SIGINT), 0);
-        }
-        EXPECT_TRUE(waitFor([] { return keypressed() != 0; }));
-        watcher.unwatchWindow();
+        watcher.reset();
+        EXPECT_TRUE(isStopRequested());
+        EXPECT_FALSE(keypressed());
     }
-}
-
-TEST_F(StopWatcherTest, NoKeyIsPressedOnceTheWindowIsUnwatched) {
-    std::optional<StopWatcher> watcher;
-    watcher.emplace();
-    watcher->watchWindow();
-    watcher->unwatchWindow();
-    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    ASSERT_TRUE(waitFor(isStopRequested));
-    watcher.reset();  // joined: whatever it would have pressed is pressed by now
-    EXPECT_FALSE(keypressed());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ Run one with CTest (`ctest --test-dir build -R e2e.camera`) or directly:
 """
 
 import os
+import signal
 import sys
 import time
 import unittest
@@ -58,8 +59,8 @@ class MapGameTest(unittest.TestCase):
     def status_text(self, shot, line, colour, cells=40):
         return self.font.read(shot, 0, scene.status_y(line), cells, colour, self.background)
 
-    def start(self, game, under, over, hero_cell, others=(), check_view=True):
-        """Starts the game, waits for the key prompt, presses a key, waits for the map."""
+    def await_prompt(self, game):
+        """Starts the game and waits for its key prompt after a loaded line per file."""
         game.start()
 
         def prompt(shot):
@@ -72,6 +73,10 @@ class MapGameTest(unittest.TestCase):
         loaded = [self.status_text(shot, n, self.white).rstrip() for n in (1, 2, 3)]
         self.assertEqual(loaded, ['"world.tmx" loaded', '"tiles.tsx" loaded',
                                   '"tilepal.pcx" loaded'])
+
+    def start(self, game, under, over, hero_cell, others=(), check_view=True):
+        """Starts the game, waits for the key prompt, presses a key, waits for the map."""
+        self.await_prompt(game)
         game.keys("space")
         if not check_view:  # someone moves: only wait for the map to show
             expected = mapscene.view(self.sheets, under, over, hero_cell, STANDING["down"])
@@ -409,6 +414,23 @@ class BrokenMapTest(MapGameTest):
                         self.assertIn("Entry START", text)
                         self.assertTrue(text.rstrip().split("\n")[-1].startswith("Entry END"),
                                         f"{log} ends without its END line:\n{text}")
+
+
+class MapKeyWaitStopTest(MapGameTest):
+    def test_sigint_in_the_map_key_wait_ends_the_run_cleanly(self):
+        # The key wait ends on the request alone: no key is pressed, the map is
+        # started and left at once, and both logs get their last lines.
+        ground = mapscene.pattern(8, 6)
+        with Xvfb() as display, self.map_game(display, mapscene.tmx([ground], hero=(2, 2))) as game:
+            self.await_prompt(game)
+            game.signal(signal.SIGINT)
+            self.assertEqual(game.wait_exit(10), 128 + signal.SIGINT, game.stderr_text())
+            self.assertEqual(game.stderr_text(), "")
+            self.assertIn("Map world.tmx started\n", game.log("tavo.log"))
+            self.assertIn("hero @ (2,2)\n", game.log("tavo_err.txt"))
+            for log in ("tavo.log", "tavo_err.txt"):
+                last = game.log(log).rstrip().split("\n")[-1]
+                self.assertTrue(last.startswith("Entry END"), f"{log} ends with {last!r}")
 
 
 class CommandLineTest(MapGameTest):

@@ -2,6 +2,7 @@
 // memory bitmap and read back pixel by pixel, its colours picked from a palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,65 @@ class TalkBoxTest : public ::testing::Test {
     tavotest::BitmapPtr picture;
 };
 
-TEST_F(TalkBoxTest, TheBoxSitsAtTheBottomWithRoomForAPageOfText) {
-    // 36 glyphs of 8 and 4 lines of 8 with 2 between, inside a border and padding.
-    EXPECT_EQ(TalkBox::BOX_W, 304);
-    EXPECT_EQ(TalkBox::BOX_H, 54);
-    EXPECT_EQ(TalkBox::BOX_X, 8);
-    EXPECT_EQ(TalkBox::BOX_Y, 162);
-    EXPECT_EQ(TalkBox::VIEW_W - 1 - RIGHT, TalkBox::BOX_X);   // as far from both sides
-    EXPECT_EQ(TalkBox::VIEW_H - 1 - BOTTOM, TalkBox::BOX_X);  // and from the bottom
+// The smallest rectangle holding every pixel of `colour` (or, with `notColour`,
+// of any other colour) in `bmp`; right < left when there is none.
+struct Extent {
+    int left, top, right, bottom;
+};
+
+Extent extentOf(BITMAP* bmp, int colour, bool notColour = false) {
+    Extent e{bmp->w, bmp->h, -1, -1};
+    for (int y = 0; y < bmp->h; ++y) {
+        for (int x = 0; x < bmp->w; ++x) {
+            if ((getpixel(bmp, x, y) == colour) == notColour) continue;
+            e = Extent{std::min(e.left, x), std::min(e.top, y), std::max(e.right, x),
+                       std::max(e.bottom, y)};
+        }
+    }
+    return e;
+}
+
+// Measured off the drawn picture, the 320 x 224 one LevelRenderer shows: a full
+// page of the widest glyphs lies in a box over the bottom of the picture, as far
+// from either side as from the bottom, with panel all round the text.
+TEST_F(TalkBoxTest, AFullPageSitsInABoxAtTheBottomOfTheMapPicture) {
+    constexpr int MAP_W = 320;
+    constexpr int MAP_H = 224;
+    picture = tavotest::makeBitmap(MAP_W, MAP_H, BACKGROUND);
+    const std::string row(TalkBox::COLUMNS, 'M');
+    box.open(row + "\n" + row + "\n" + row + "\n" + row);
+    ASSERT_EQ(box.lines().size(), 4u);
+    draw();
+
+    const Extent drawn = extentOf(picture.get(), BACKGROUND, true);
+    ASSERT_LE(drawn.left, drawn.right) << "nothing drawn";
+    EXPECT_EQ(drawn.left, 8);                // a margin of 8 on the left,
+    EXPECT_EQ(MAP_W - 1 - drawn.right, 8);   // on the right
+    EXPECT_EQ(MAP_H - 1 - drawn.bottom, 8);  // and below
+    EXPECT_GE(drawn.top, MAP_H * 2 / 3);     // the map above it stays in sight
+    const int w = drawn.right - drawn.left + 1;
+    const int h = drawn.bottom - drawn.top + 1;
+    // A frame of border round a solid panel: nothing of the map shows through.
+    EXPECT_EQ(tavotest::countPixels(picture.get(), drawn.left, drawn.top, w, 1, BORDER), w);
+    EXPECT_EQ(tavotest::countPixels(picture.get(), drawn.left, drawn.bottom, w, 1, BORDER), w);
+    EXPECT_EQ(tavotest::countPixels(picture.get(), drawn.left, drawn.top, 1, h, BORDER), h);
+    EXPECT_EQ(tavotest::countPixels(picture.get(), drawn.right, drawn.top, 1, h, BORDER), h);
+    const int inside = (w - 2) * (h - 2);
+    EXPECT_EQ(
+        tavotest::countPixels(picture.get(), drawn.left + 1, drawn.top + 1, w - 2, h - 2, PANEL) +
+            tavotest::countPixels(picture.get(), drawn.left + 1, drawn.top + 1, w - 2, h - 2, INK),
+        inside);
+
+    // The four lines of text, with at least 6 pixels of panel between them and
+    // the border on every side.
+    const Extent text = extentOf(picture.get(), INK);
+    ASSERT_LE(text.left, text.right) << "no text drawn";
+    EXPECT_GE(text.left - drawn.left - 1, 6);
+    EXPECT_GE(drawn.right - 1 - text.right, 6);
+    EXPECT_GE(text.top - drawn.top - 1, 6);
+    EXPECT_GE(drawn.bottom - 1 - text.bottom, 6);
+    EXPECT_GE(text.right - text.left + 1, (TalkBox::COLUMNS - 1) * 8);  // a whole line shows
+    EXPECT_GE(text.bottom - text.top + 1, 3 * 8 + 6);                   // and all four lines
 }
 
 TEST_F(TalkBoxTest, TheActionKeyTurnsPagesAndClosesAfterTheLast) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +216,36 @@ TEST_F(BeingTest, TwoWalksWithoutADrawMoveTwoCellsAndAnimateTheLast) {
     drawAtCell();
     EXPECT_EQ(hero.getOffset(), (Point{0, -16}));
     EXPECT_EQ(frameAt(48, 32), 7);
+}
+
+// What the level and the characters call each frame for beings they may not
+// draw: the same walk as a drawn one, tick for tick, with no picture involved.
+TEST_F(BeingTest, AdvanceWalkTakesTheStepThroughTheSamePhasesAsDraw) {
+    Being twin;
+    place(2, 2);
+    ASSERT_EQ(map.placeThing(&twin, 2, 5), 0);
+    twin.advanceWalk();  // standing still: nothing to advance
+    EXPECT_EQ(twin.getFlags(), hero.getFlags());
+    EXPECT_EQ(twin.getLastAnimTime(), 0u);
+    ASSERT_EQ(hero.walk(&map, DIR_RIGHT), 0);
+    ASSERT_EQ(twin.walk(&map, DIR_RIGHT), 0);
+    int phasesSeen = 0;
+    for (std::uint32_t t = 1000; t <= 1700; t += 7) {
+        SCOPED_TRACE(t);
+        setAnimTicks(t);
+        drawAtCell();
+        twin.advanceWalk();
+        ASSERT_EQ(twin.getFlags(), hero.getFlags());
+        ASSERT_EQ(twin.getOffset(), hero.getOffset());
+        ASSERT_EQ(twin.getFrame(), hero.getFrame());
+        ASSERT_EQ(twin.getStep(), hero.getStep());
+        ASSERT_EQ(twin.getLastAnimTime(), hero.getLastAnimTime());
+        phasesSeen = std::max(phasesSeen, twin.getAnimStep());
+        ASSERT_EQ(twin.getAnimStep(), hero.getAnimStep());
+    }
+    EXPECT_EQ(phasesSeen, 3);
+    EXPECT_EQ(twin.isMoving(), 0);
+    EXPECT_EQ(twin.getPosition(), (Point{3, 5}));
 }
 
 TEST_F(BeingTest, WithoutASpriteSetTheWalkStillEnds) {
