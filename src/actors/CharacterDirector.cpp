@@ -1,7 +1,6 @@
 #include "actors/CharacterDirector.h"
 
 #include "actors/CharacterQueue.h"
-#include "gfx/SpriteSet.h"
 #include "world/Map.h"
 
 namespace {
@@ -68,7 +67,7 @@ void CharacterDirector::deliver(CharacterQueue& queue) {
         ++delivered;
         if (who.isListening()) continue;
         if (who.walk(static_cast<Map::Map*>(step.context), step.param) != 0) continue;
-        // Its position is already the new cell; the step's first draw puts the
+        // Its position is already the new cell; the walk's first tick puts the
         // picture back on the old one. Taken now, so that no picture shows the
         // character standing on its new cell before it has walked there.
         who.advanceWalk();
