@@ -1,15 +1,22 @@
-// The map reader on arbitrary bytes. The input is a map file, then optionally a NUL
-// and a tileset file: the map is read as "maps/m.tmx", and the tileset is served
-// for any .tsx the map names, so the fuzzer reaches external tilesets too. A read
-// either refuses with a message naming one of the files, or gives a map whose every
-// promise holds: sizes within bounds, every cell's GID in a tileset, tiles sorted.
+// The map reader on arbitrary bytes, and everything that uses what it accepts. The
+// input is a map file, then optionally a NUL and a tileset file: the map is read as
+// "maps/m.tmx", and the tileset is served for any .tsx the map names, so the fuzzer
+// reaches external tilesets too. A read either refuses with a message naming one of
+// the files, or gives a map whose every promise holds: sizes within bounds, every
+// cell's GID in a tileset, tiles sorted, objects within their bounds. A map small
+// enough (support/LevelChain.h) is then built into a level, ticked and drawn as the
+// game would: the pictures its tilesets name are read from the working folder, where
+// maps/tiles.pcx, maps/tiles.png and maps/p.pcx wait.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "support/Check.h"
+#include "support/LevelChain.h"
+#include "tmx/ObjectReader.h"
 #include "tmx/TmxReader.h"
 
 namespace {
@@ -25,8 +32,12 @@ void checkTileset(const tmx::Map& map, const tmx::Tileset& t) {
         FUZZ_CHECK(tile.id < static_cast<std::uint32_t>(t.tileCount));
         FUZZ_CHECK(i == 0 || t.tiles[i - 1].id < tile.id);
         FUZZ_CHECK(t.findTile(tile.id) == &tile);
-        for (const tmx::AnimationFrame& f : tile.animation)
+        std::uint64_t cycle = 0;
+        for (const tmx::AnimationFrame& f : tile.animation) {
             FUZZ_CHECK(f.tileId < static_cast<std::uint32_t>(t.tileCount) && f.durationMs >= 1);
+            cycle += f.durationMs;
+        }
+        FUZZ_CHECK(cycle <= tmx::MAX_ANIMATION_MS);
     }
 }
 
@@ -36,6 +47,15 @@ void checkGid(const tmx::Map& map, std::uint32_t gid) {
     const tmx::Tileset* t = map.tilesetFor(id);
     FUZZ_CHECK(t != nullptr);
     FUZZ_CHECK(id >= t->firstGid && id - t->firstGid < static_cast<std::uint32_t>(t->tileCount));
+}
+
+void checkObject(const tmx::Map& map, const tmx::Object& o) {
+    checkGid(map, o.gid);
+    const double far = static_cast<double>(tmx::ObjectReader::MAX_COORDINATE);
+    for (double v : {o.x, o.y, o.width, o.height}) FUZZ_CHECK(v >= -far && v <= far);
+    FUZZ_CHECK(o.polyline.size() <= static_cast<std::size_t>(tmx::ObjectReader::MAX_POINTS));
+    for (const tmx::Object::Vertex& p : o.polyline)
+        FUZZ_CHECK(p.x >= -far && p.x <= far && p.y >= -far && p.y <= far);
 }
 
 void checkMap(const tmx::Map& map) {
@@ -48,10 +68,12 @@ void checkMap(const tmx::Map& map) {
         checkTileset(map, map.tilesets[i]);
     }
     std::int64_t cells = 0;
+    std::int64_t objects = 0;
     for (const tmx::Layer& layer : map.layers) {
         if (layer.kind == tmx::Layer::Kind::Objects) {
             FUZZ_CHECK(layer.tiles.gids.empty());
-            for (const tmx::Object& o : layer.objects.objects) checkGid(map, o.gid);
+            objects += static_cast<std::int64_t>(layer.objects.objects.size());
+            for (const tmx::Object& o : layer.objects.objects) checkObject(map, o);
             continue;
         }
         FUZZ_CHECK(layer.objects.objects.empty());
@@ -61,10 +83,16 @@ void checkMap(const tmx::Map& map) {
         for (std::uint32_t gid : layer.tiles.gids) checkGid(map, gid);
     }
     FUZZ_CHECK(cells <= tmx::TmxReader::MAX_TOTAL_CELLS);
+    FUZZ_CHECK(objects <= tmx::ObjectReader::MAX_OBJECTS);
     FUZZ_CHECK(!map.files.empty() && map.files[0] == MAP_PATH);
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tavofuzz::enterPictureFolder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -88,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tmx::ReadError error;
     if (reader.read(MAP_PATH, map, error)) {
         checkMap(map);
+        if (tavofuzz::buildable(map)) tavofuzz::runLevelChain(std::move(map));
     } else {
         FUZZ_CHECK(!error.what.empty() && error.line >= 0);
         FUZZ_CHECK(error.file == MAP_PATH || error.file.find(".tsx") != std::string::npos);

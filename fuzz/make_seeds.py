@@ -158,16 +158,20 @@ def model_seeds():
 
 
 # --- TMX maps (the map text, then a NUL and the text of t.tsx when there is one)
+# The target reads the map as maps/m.tmx and keeps maps/tiles.pcx, maps/tiles.png
+# (128x128, 16-pixel tiles), maps/p.pcx and npc.pcx in its working folder, so the
+# maps that the reader accepts are built and drawn with real pictures.
 
 TSX = ('<?xml version="1.0"?>\n<tileset name="t" tilewidth="16" tileheight="16" tilecount="8" '
-       'columns="4">\n <image source="img/t.png" trans="#ff00ff" width="64" height="32"/>\n'
+       'columns="4">\n <image source="tiles.png" trans="#ff00ff" width="64" height="32"/>\n'
        ' <tile id="5" type="water"><animation><frame tileid="5" duration="200"/>'
        '<frame tileid="6" duration="200"/></animation></tile>\n'
        ' <tile id="2"><properties><property name="blocked" type="bool" value="true"/>'
        '<property name="sound" type="file" value="../s.wav"/></properties></tile>\n</tileset>\n')
 EMBEDDED = ('<tileset firstgid="9" name="e" tilewidth="16" tileheight="16" margin="1" spacing="2">'
-            '<image source="e.png" width="36" height="36"/></tileset>\n')
+            '<image source="tiles.pcx" width="36" height="36"/></tileset>\n')
 CELLS = [1, 2, 0x80000003, 0x40000004, 0x20000005, 9, 0, 12, 8, 0xA0000001, 6, 7]
+HEADER = '<?xml version="1.0"?>\n<map orientation="orthogonal" width="%d" height="%d" tilewidth="16" tileheight="16">\n'
 
 
 def tmx_map(data_attributes, data, extra=""):
@@ -178,22 +182,147 @@ def tmx_map(data_attributes, data, extra=""):
             '</data></layer>\n' + extra + '</map>\n')
 
 
+def small_map(tileset, cells, extra="", width=4, height=3):
+    """A map of `cells` in CSV over one embedded tileset line."""
+    return (HEADER % (width, height) + tileset + '<layer name="g"><data encoding="csv">' +
+            ",".join(map(str, cells)) + '</data></layer>\n' + extra + '</map>\n')
+
+
+def plain_tileset(attributes, inside=""):
+    return ('<tileset firstgid="1" name="s" tilewidth="16" tileheight="16" ' + attributes + '>' +
+            '<image source="tiles.pcx"/>' + inside + '</tileset>\n')
+
+
+def animated(durations):
+    frames = "".join('<frame tileid="%d" duration="%d"/>' % (1 + i, d) for i, d in enumerate(durations))
+    return plain_tileset('tilecount="64" columns="8"',
+                         '<tile id="0"><animation>' + frames + '</animation></tile>')
+
+
+def objects(*elements):
+    return '<objectgroup name="people">' + "".join(elements) + '</objectgroup>\n'
+
+
+def prop(name, value, kind=None):
+    return '<property name="%s"%s value="%s"/>' % (name, ' type="%s"' % kind if kind else "", value)
+
+
+def thing(attributes, properties="", inside=""):
+    props = "<properties>" + properties + "</properties>" if properties else ""
+    return "<object " + attributes + ">" + props + inside + "</object>"
+
+
+def playable_level():
+    """24x16 cells, larger than the window: walls, an animated tile, flipped tiles over
+    the people, characters of every movement, a door and a sign."""
+    w, h = 24, 16
+    tiles = plain_tileset(
+        'tilecount="64" columns="8"',
+        '<tile id="2"><properties>' + prop("blocked", "true", "bool") + '</properties></tile>'
+        '<tile id="3"><properties>' + prop("wall_up", "true", "bool") + prop("wall_left", "true", "bool") +
+        '</properties></tile><tile id="4"><animation><frame tileid="4" duration="250"/>'
+        '<frame tileid="5" duration="250"/></animation></tile>')
+    ground = [1 + (x * 7 + y * 3) % 2 for y in range(h) for x in range(w)]
+    walls = [3 if x in (0, w - 1) or y in (0, h - 1) else (4 if (x, y) == (5, 5) else 0)
+             for y in range(h) for x in range(w)]
+    for x in range(8, 12):
+        walls[10 * w + x] = 5
+    roof = [0] * (w * h)
+    for x in range(14, 18):
+        roof[3 * w + x] = 0x80000000 | 6
+        roof[4 * w + x] = 0x20000000 | 7
+    raw = struct.pack("<%dI" % len(roof), *roof)
+    people = objects(
+        thing('id="1" name="hero" x="40" y="40"', inside="<point/>"),
+        thing('id="2" name="ada" type="npc" x="96" y="64" width="16" height="16"',
+              prop("move", "wander") + prop("pace_ms", "300", "int") + prop("radius", "3", "int") +
+              prop("text", "Hello there.")),
+        thing('id="3" name="bren" class="npc" x="160" y="96"',
+              prop("move", "patrol") + prop("path", "route") + prop("facing", "left")),
+        thing('id="4" name="route" x="160" y="96"', inside='<polyline points="0,0 64,0 64,48 0,48"/>'),
+        thing('id="5" name="mira" type="npc" x="300" y="200"',
+              prop("sprite", "tiles.png", "file") + prop("frame_width", "16", "int") +
+              prop("frame_height", "32", "int")),
+        thing('id="6" type="warp" x="352" y="224" width="16" height="16"',
+              prop("map", "other.tmx", "file") + prop("spawn", "door")),
+        thing('id="7" type="sign" x="64" y="16" width="32" height="16"', prop("text", "North.")),
+        thing('id="8" gid="3221225478" x="200" y="120" width="16" height="16"'))
+    return (HEADER % (w, h) + '<properties>' + prop("palette", "p.pcx", "file") + '</properties>\n' +
+            tiles + '<layer name="ground"><data encoding="csv">' + ",".join(map(str, ground)) +
+            '</data></layer>\n<layer name="walls"><data encoding="csv">' +
+            ",".join(map(str, walls)) + '</data></layer>\n' + people +
+            '<layer name="roof"><data encoding="base64" compression="zlib">' +
+            base64.b64encode(zlib.compress(raw)).decode() + '</data></layer>\n</map>\n')
+
+
+def many_characters():
+    """400 characters on 24x18 cells (every fourth wanders), several asked onto one
+    cell: most of the map is taken."""
+    people = [thing('type="npc" x="%d" y="%d"' % ((i * 37) % 384, (i * 11) % 288),
+                    prop("move", "wander") if i % 4 == 0 else "") for i in range(400)]
+    return small_map(plain_tileset('tilecount="64" columns="8"'), [1] * (24 * 18),
+                     objects(*people), 24, 18)
+
+
+def far_objects():
+    """Objects at the edge of what the reader takes: a billion pixels out."""
+    people = objects(
+        thing('id="1" name="hero" x="-1000000000" y="1000000000"', inside="<point/>"),
+        thing('id="2" type="npc" x="1000000000" y="-1000000000"',
+              prop("move", "patrol") + prop("path", "far")),
+        thing('id="3" name="far" x="-1000000000" y="0"',
+              inside='<polyline points="0,0 1000000000,1000000000 -1000000000,-1000000000"/>'),
+        thing('id="4" type="warp" x="-1000000000" y="-1000000000" width="1000000000" '
+              'height="1000000000"', prop("map", "m.tmx") + prop("spawn", "far")),
+        thing('id="5" type="sign" gid="1" x="0" y="1000000000" width="1000000000" height="1000000000"',
+              prop("text", "everywhere")))
+    return small_map(plain_tileset('tilecount="64" columns="8"'), [1] * 12, people)
+
+
 def tmx_seeds():
     raw = struct.pack("<12I", *CELLS)
     b64 = lambda b: base64.b64encode(b).decode()
-    objects = ('<group visible="0"><objectgroup name="o"><object id="1" name="hero" x="8" y="8">'
-               '<point/></object><object id="2" gid="2147483649" x="0" y="16"/><object id="3">'
-               '<polygon points="0,0 4,4 -2,5.5"/></object></objectgroup></group>\n')
+    objects_layer = ('<group visible="0"><objectgroup name="o"><object id="1" name="hero" x="8" y="8">'
+                     '<point/></object><object id="2" gid="2147483649" x="0" y="16"/><object id="3">'
+                     '<polygon points="0,0 4,4 -2,5.5"/></object></objectgroup></group>\n')
     yield "csv", tmx_map('encoding="csv"', "\n" + ",".join(map(str, CELLS)) + "\n") + "\0" + TSX
     yield "base64", tmx_map('encoding="base64"', "\n  " + b64(raw) + "\n") + "\0" + TSX
     yield "zlib", tmx_map('encoding="base64" compression="zlib"', b64(zlib.compress(raw)),
-                          objects) + "\0" + TSX
+                          objects_layer) + "\0" + TSX
     yield "gzip", tmx_map('encoding="base64" compression="gzip"',
                           b64(gzip.compress(raw, mtime=0))) + "\0" + TSX
     tiles = "".join('<tile gid="%d"/>' % c for c in CELLS)
     yield "tile_elements", tmx_map("", tiles) + "\0" + TSX
     yield "no_tsx", tmx_map('encoding="csv"', ",".join(["9"] * 12)).replace(
         '<tileset firstgid="1" source="t.tsx"/>\n', "")
+    yield "level_builds_and_draws", playable_level()
+    # No tileset and no palette: the level takes the fallback palette it is given.
+    yield "no_tileset_at_all", small_map("", [0] * 12,
+                                         objects(thing('name="hero" x="20" y="20"', inside="<point/>")))
+    # Faults once let through: each is refused now, by the reader or the builder.
+    yield "zlib_with_bytes_after_its_end", tmx_map('encoding="base64" compression="zlib"',
+                                                   b64(zlib.compress(raw) + b"\0\0\0\0")) + "\0" + TSX
+    yield "gzip_of_two_members", tmx_map('encoding="base64" compression="gzip"',
+                                         b64(gzip.compress(raw, mtime=0) * 2)) + "\0" + TSX
+    yield "animation_past_2_32_ms", small_map(animated([4294967295, 2]), [1] * 12)
+    yield "animation_of_a_day", small_map(animated([86399999, 1]), [1, 2, 0x80000001, 1] * 3)
+    yield "tile_far_down_a_wide_spacing", small_map(
+        plain_tileset('tilecount="70000" columns="1" spacing="65520"'), [1, 65537] + [1] * 10)
+    yield "margin_past_the_picture", small_map(
+        plain_tileset('tilecount="4" columns="1" margin="65536"'), [1] * 12)
+    yield "tilecount_past_the_declared_picture", small_map(
+        plain_tileset('tilecount="100" columns="8"').replace(
+            '<image source="tiles.pcx"/>', '<image source="tiles.pcx" width="128" height="128"/>'),
+        [1] * 12)
+    yield "object_coordinates_huge", small_map(
+        plain_tileset('tilecount="64" columns="8"'), [1] * 12,
+        objects(thing('id="1" name="hero" x="1e300" y="4e10"', inside="<point/>")))
+    yield "objects_a_billion_pixels_out", far_objects()
+    yield "many_characters", many_characters()
+    yield "read_only_200x200", (HEADER % (200, 200) + plain_tileset('tilecount="64" columns="8"') +
+                                '<layer name="g"><data encoding="base64" compression="zlib">' +
+                                b64(zlib.compress(struct.pack("<I", 1) * 40000)) +
+                                '</data></layer>\n</map>\n')
 
 
 def main():

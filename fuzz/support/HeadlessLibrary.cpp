@@ -17,6 +17,7 @@ void useHeadlessLibrary() {
     PALETTE grey;
     for (int i = 0; i < 256; ++i) {
         grey[i].r = grey[i].g = grey[i].b = static_cast<unsigned char>(i / 4);
+        grey[i].filler = 0;  // copied and compared whole by whoever reads the palette back
     }
     set_palette(grey);
     screenStandIn = create_bitmap(640, 480);

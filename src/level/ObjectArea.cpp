@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "level/ObjectCell.h"
+
 namespace {
 
 // The cells from the one holding `from` up to the one holding the last pixel
-// before `to`; one cell when the span is empty.
+// before `to`; one cell when the span is empty. Both ends are held within
+// +-CELL_LIMIT, so the count and first + count fit in 32 bits.
 void span(double from, double to, int size, std::int32_t& first, std::int32_t& count) {
-    first = static_cast<std::int32_t>(std::floor(from / size));
-    const std::int32_t last =
-        to > from ? static_cast<std::int32_t>(std::ceil(to / size)) - 1 : first;
+    first = clampedCell(std::floor(from / size));
+    const std::int32_t last = to > from ? clampedCell(std::ceil(to / size)) - 1 : first;
     count = last >= first ? last - first + 1 : 1;
 }
 

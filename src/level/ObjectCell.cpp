@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+std::int32_t clampedCell(double cells) {
+    if (std::isnan(cells)) return 0;
+    if (cells <= -CELL_LIMIT) return -CELL_LIMIT;
+    if (cells >= CELL_LIMIT) return CELL_LIMIT;
+    return static_cast<std::int32_t>(cells);  // inside the range: defined
+}
+
 Point pixelCell(double x, double y, int tileW, int tileH) {
-    return Point{static_cast<std::int32_t>(std::floor(x / tileW)),
-                 static_cast<std::int32_t>(std::floor(y / tileH))};
+    return Point{clampedCell(std::floor(x / tileW)), clampedCell(std::floor(y / tileH))};
 }
 
 Point objectCell(const tmx::Object& object, int tileW, int tileH) {

@@ -27,10 +27,15 @@ BITMAP* TileGraphics::cut(const tmx::Tileset& tileset, std::size_t sheetIndex,
     BITMAP* sheet = sheetIndex < sheets.size() ? sheets[sheetIndex].get() : nullptr;
     const int w = tileset.tileWidth;
     const int h = tileset.tileHeight;
-    const int columns = tileset.columns > 0 ? tileset.columns : 1;
-    const int left = tileset.margin + static_cast<int>(localId % columns) * (w + tileset.spacing);
-    const int top = tileset.margin + static_cast<int>(localId / columns) * (h + tileset.spacing);
-    if (!sheet || left + w > sheet->w || top + h > sheet->h) {
+    // In 64 bits: a far tile times a wide spacing passes 2^31 pixels, and a
+    // tileset put together by hand may hold anything.
+    const std::int64_t columns = tileset.columns > 0 ? tileset.columns : 1;
+    const std::int64_t left =
+        std::int64_t{tileset.margin} + (localId % columns) * (std::int64_t{w} + tileset.spacing);
+    const std::int64_t top =
+        std::int64_t{tileset.margin} + (localId / columns) * (std::int64_t{h} + tileset.spacing);
+    if (!sheet || w <= 0 || h <= 0 || left < 0 || top < 0 || left + w > sheet->w ||
+        top + h > sheet->h) {
         error = "tile " + std::to_string(localId) + " of tileset '" + tileset.name +
                 "' lies outside its picture";
         return nullptr;
@@ -47,7 +52,7 @@ BITMAP* TileGraphics::cut(const tmx::Tileset& tileset, std::size_t sheetIndex,
         for (int x = 0; x < w; ++x) {
             int sx = 0, sy = 0;
             sourcePixel(flips, w, h, x, y, sx, sy);
-            cell->line[y][x] = sheet->line[top + sy][left + sx];
+            cell->line[y][x] = sheet->line[top + sy][left + sx];  // inside: tested above
         }
     }
     cells.push_back(std::move(cell));
@@ -76,11 +81,21 @@ bool TileGraphics::drawableFor(std::uint32_t gid, std::uint32_t& drawable, std::
     if (info && !info->animation.empty()) {
         Animation animation{{}, {}, 0, index};
         for (const tmx::AnimationFrame& frame : info->animation) {
+            animation.cycle += std::max<std::uint32_t>(frame.durationMs, 1);  // 64 bits: no wrap
+            animation.ends.push_back(animation.cycle);
+        }
+        // The reader refuses longer ones; a map put together otherwise is held to
+        // the same bound before a picture is cut.
+        if (animation.cycle > tmx::MAX_ANIMATION_MS) {
+            error = "the animation of tile " + std::to_string(localId) + " of tileset '" +
+                    tileset->name + "' lasts " + std::to_string(animation.cycle) +
+                    " ms, longer than a day (" + std::to_string(tmx::MAX_ANIMATION_MS) + " ms)";
+            return false;
+        }
+        for (const tmx::AnimationFrame& frame : info->animation) {
             BITMAP* picture = cut(*tileset, sheet, frame.tileId, flips, error);
             if (!picture) return false;
-            animation.cycle += std::max<std::uint32_t>(frame.durationMs, 1);
             animation.frames.push_back(picture);
-            animation.ends.push_back(animation.cycle);
         }
         drawables.push_back(
             Drawable{animation.frames.front(), static_cast<std::int32_t>(animations.size())});
@@ -97,7 +112,7 @@ bool TileGraphics::drawableFor(std::uint32_t gid, std::uint32_t& drawable, std::
 
 void TileGraphics::advance(std::uint32_t nowMs) {
     for (Animation& animation : animations) {
-        const std::uint32_t at = nowMs % animation.cycle;
+        const std::uint64_t at = nowMs % animation.cycle;  // cycle >= 1: drawableFor
         std::size_t frame = 0;
         while (animation.ends[frame] <= at) ++frame;
         drawables[animation.drawable].current = animation.frames[frame];

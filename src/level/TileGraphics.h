@@ -44,8 +44,8 @@ class TileGraphics {
     };
     struct Animation {
         std::vector<BITMAP*> frames;
-        std::vector<std::uint32_t> ends;  // when each frame ends, from the cycle's start
-        std::uint32_t cycle;              // sum of the durations
+        std::vector<std::uint64_t> ends;  // when each frame ends, from the cycle's start
+        std::uint64_t cycle;              // sum of the durations: 1 to tmx::MAX_ANIMATION_MS
         std::uint32_t drawable;
     };
 

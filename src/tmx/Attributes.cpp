@@ -26,12 +26,17 @@ std::int64_t Attributes::required(const char* name, std::int64_t min, std::int64
     return integer(name, 0, min, max);
 }
 
-double Attributes::real(const char* name, double fallback) const {
+double Attributes::real(const char* name, double fallback, std::int64_t limit) const {
     const pugi::xml_attribute a = element.attribute(name);
     if (!a) return fallback;
     double value = 0;
     if (!Numbers::parseReal(a.value(), value)) {
         fail(elementName() + " attribute " + name + "=\"" + a.value() + "\" is not a number");
+    }
+    if (value < static_cast<double>(-limit) || value > static_cast<double>(limit)) {
+        const std::string bound = std::to_string(limit);
+        fail(elementName() + " attribute " + name + "=\"" + a.value() +
+             "\" is not a number from -" + bound + " to " + bound);
     }
     return value;
 }

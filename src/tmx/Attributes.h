@@ -22,7 +22,8 @@ class Attributes {
                          std::int64_t max) const;
     // The same, refused when absent.
     std::int64_t required(const char* name, std::int64_t min, std::int64_t max) const;
-    double real(const char* name, double fallback) const;
+    // A finite number from -limit to limit; `fallback` when the attribute is absent.
+    double real(const char* name, double fallback, std::int64_t limit) const;
     // "0" or "1", as Tiled writes `visible`.
     bool flag(const char* name, bool fallback) const;
 

@@ -32,12 +32,6 @@ const char* nameOf(Inflate::Format format) {
 
 }  // namespace
 
-bool Inflate::exactly(Format format, const std::vector<std::uint8_t>& in, std::size_t size,
-                      std::vector<std::uint8_t>& out, std::string& why) {
-    out.assign(size, 0);
-    return into(format, in, out.data(), size, why);
-}
-
 bool Inflate::into(Format format, const std::vector<std::uint8_t>& in, std::uint8_t* out,
                    std::size_t size, std::string& why) {
     constexpr std::size_t LIMIT = std::numeric_limits<uInt>::max();
@@ -56,8 +50,13 @@ bool Inflate::into(Format format, const std::vector<std::uint8_t>& in, std::uint
     stream.z.avail_out = static_cast<uInt>(size);
     const int status = inflate(&stream.z, Z_FINISH);
     const std::string kind = nameOf(format);
-    if (status == Z_STREAM_END && stream.z.avail_out == 0) return true;
-    if (status == Z_STREAM_END) {
+    // Bytes after the stream's end are refused as a plain layer of the wrong size is:
+    // the file was cut or pasted together wrongly, and the cells may not be its own.
+    if (status == Z_STREAM_END && stream.z.avail_out == 0 && stream.z.avail_in == 0) return true;
+    if (status == Z_STREAM_END && stream.z.avail_out == 0) {
+        why = kind + " data has " + std::to_string(stream.z.avail_in) +
+              " bytes after the end of its stream";
+    } else if (status == Z_STREAM_END) {
         why = kind + " data inflates to " + std::to_string(size - stream.z.avail_out) +
               " bytes, expected " + std::to_string(size);
     } else if ((status == Z_BUF_ERROR || status == Z_OK) && stream.z.avail_out == 0) {

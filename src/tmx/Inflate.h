@@ -13,14 +13,13 @@ class Inflate {
   public:
     enum class Format { Zlib, Gzip };
 
-    // Fills `out` with exactly `size` inflated bytes of `in`; false with `why` set
-    // when the stream is broken, ends before `size` bytes or holds more than that.
-    // The same into `size` bytes the caller owns at `out` (a layer's cells: no
-    // second buffer of the layer's size is made).
+    // Fills the `size` bytes the caller owns at `out` (a layer's cells: no second
+    // buffer of the layer's size is made) with exactly `size` inflated bytes of
+    // `in`; false with `why` set when the stream is broken, ends before `size`
+    // bytes, holds more than that, or is followed by more bytes in `in` (a gzip
+    // file of several members included: Tiled writes one).
     static bool into(Format format, const std::vector<std::uint8_t>& in, std::uint8_t* out,
                      std::size_t size, std::string& why);
-    static bool exactly(Format format, const std::vector<std::uint8_t>& in, std::size_t size,
-                        std::vector<std::uint8_t>& out, std::string& why);
 };
 
 }  // namespace tmx

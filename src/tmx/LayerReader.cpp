@@ -94,7 +94,8 @@ void LayerReader::checkGids(pugi::xml_node data, const Layer& layer) {
 void LayerReader::readObjectLayer(pugi::xml_node element, bool visible) {
     Layer layer = startLayer(element, visible);
     layer.kind = Layer::Kind::Objects;
-    layer.objects = ObjectReader::read(file, element);
+    layer.objects = ObjectReader::read(file, element, objectsRead);
+    objectsRead += static_cast<std::int64_t>(layer.objects.objects.size());
     pugi::xml_node objectElement = element.child("object");
     for (const Object& object : layer.objects.objects) {
         if (!gids.fits(object.gid)) {

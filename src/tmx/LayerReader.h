@@ -34,7 +34,8 @@ class LayerReader {
 
     const XmlFile& file;
     Map& map;
-    GidCheck gids;  // the map's tilesets are read before its layers
+    GidCheck gids;                 // the map's tilesets are read before its layers
+    std::int64_t objectsRead = 0;  // in all object layers so far: ObjectReader bounds them
 };
 
 }  // namespace tmx

@@ -72,9 +72,8 @@ void MapReader::readHeader(const XmlFile& file, Map& map) const {
 void MapReader::readTilesets(const XmlFile& file, Map& map) const {
     std::vector<pugi::xml_node> elements;
     for (pugi::xml_node element : file.root().children("tileset")) {
-        map.tilesets.push_back(readTileset(file, element));
+        map.tilesets.push_back(readTileset(file, element, map));
         elements.push_back(element);
-        checkTileSize(file, element, map.tilesets.back(), map);
     }
     std::vector<std::size_t> order(map.tilesets.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -94,12 +93,16 @@ void MapReader::readTilesets(const XmlFile& file, Map& map) const {
     map.tilesets.swap(sorted);
 }
 
-Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element) const {
+// The tile size is checked first: a tileset made for another grid is the likelier
+// fault than a picture too small for it.
+Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element, const Map& map) const {
     const Attributes a(file, element);
     const std::uint32_t firstGid = static_cast<std::uint32_t>(a.required("firstgid", 1, GID_MASK));
     Tileset t;
     if (!a.has("source")) {
         t = TilesetReader::read(file, element);
+        checkTileSize(file, element, t, map);
+        TilesetReader::checkFitsImage(file, element, t);
     } else {
         const std::string path = PathJoin::resolve(file.folder(), a.text("source"));
         std::string text;
@@ -110,6 +113,8 @@ Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element) cons
                                      std::string(tsx.root().name()) + ">");
         }
         t = TilesetReader::read(tsx, tsx.root());
+        checkTileSize(file, element, t, map);
+        TilesetReader::checkFitsImage(tsx, tsx.root(), t);
         t.sourceFile = path;
     }
     t.firstGid = firstGid;

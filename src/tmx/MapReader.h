@@ -22,7 +22,7 @@ class MapReader {
   private:
     void readHeader(const XmlFile& file, Map& map) const;
     void readTilesets(const XmlFile& file, Map& map) const;
-    Tileset readTileset(const XmlFile& file, pugi::xml_node element) const;
+    Tileset readTileset(const XmlFile& file, pugi::xml_node element, const Map& map) const;
     void checkTileSize(const XmlFile& file, pugi::xml_node element, const Tileset& t,
                        const Map& map) const;
     void resolvePalette(const XmlFile& file, Map& map) const;

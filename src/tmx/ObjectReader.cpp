@@ -1,5 +1,6 @@
 #include "tmx/ObjectReader.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "tmx/Attributes.h"
@@ -8,10 +9,16 @@
 
 namespace tmx {
 
-ObjectLayer ObjectReader::read(const XmlFile& file, pugi::xml_node group) {
+ObjectLayer ObjectReader::read(const XmlFile& file, pugi::xml_node group, std::int64_t before) {
     ObjectLayer layer;
-    for (pugi::xml_node element : group.children("object"))
+    std::int64_t count = before;
+    for (pugi::xml_node element : group.children("object")) {
+        if (++count > MAX_OBJECTS) {
+            file.fail(element, "the map holds more than " + std::to_string(MAX_OBJECTS) +
+                                   " objects, the most tavo reads");
+        }
         layer.objects.push_back(readOne(file, element));
+    }
     return layer;
 }
 
@@ -21,10 +28,10 @@ Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
     o.id = static_cast<std::int32_t>(a.integer("id", 0, 0, INT32_MAX));
     o.name = a.text("name");
     o.type = a.has("class") ? a.text("class") : a.text("type");
-    o.x = a.real("x", 0);
-    o.y = a.real("y", 0);
-    o.width = a.real("width", 0);
-    o.height = a.real("height", 0);
+    o.x = a.real("x", 0, MAX_COORDINATE);
+    o.y = a.real("y", 0, MAX_COORDINATE);
+    o.width = a.real("width", 0, MAX_COORDINATE);
+    o.height = a.real("height", 0, MAX_COORDINATE);
     o.gid = static_cast<std::uint32_t>(a.integer("gid", 0, 0, UINT32_MAX));
     o.visible = a.flag("visible", true);
     o.isPoint = !element.child("point").empty();
@@ -37,6 +44,7 @@ Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
 
 std::vector<Object::Vertex> ObjectReader::readPoints(const XmlFile& file, pugi::xml_node shape) {
     std::vector<Object::Vertex> points;
+    const auto what = [shape] { return std::string("<") + shape.name() + "> "; };
     const std::string_view text = shape.attribute("points").value();
     std::size_t start = 0;
     while (start < text.size()) {
@@ -45,12 +53,19 @@ std::vector<Object::Vertex> ObjectReader::readPoints(const XmlFile& file, pugi::
         const std::string_view pair = text.substr(start, end - start);
         start = end + 1;
         if (pair.empty()) continue;
+        if (static_cast<std::int64_t>(points.size()) == MAX_POINTS)
+            file.fail(shape, what() + "has more than " + std::to_string(MAX_POINTS) + " points");
         const std::size_t comma = pair.find(',');
         Object::Vertex v{0, 0};
         if (comma == std::string_view::npos || !Numbers::parseReal(pair.substr(0, comma), v.x) ||
             !Numbers::parseReal(pair.substr(comma + 1), v.y)) {
-            file.fail(shape, std::string("<") + shape.name() + "> point \"" + std::string(pair) +
+            file.fail(shape, what() + "point \"" + std::string(pair) +
                                  "\" is not a pair of numbers like 4,-2.5");
+        }
+        const double far = static_cast<double>(MAX_COORDINATE);
+        if (std::fabs(v.x) > far || std::fabs(v.y) > far) {
+            file.fail(shape, what() + "point \"" + std::string(pair) + "\" lies more than " +
+                                 std::to_string(MAX_COORDINATE) + " pixels from its object");
         }
         points.push_back(v);
     }

@@ -11,7 +11,19 @@ namespace tmx {
 
 class ObjectReader {
   public:
-    static ObjectLayer read(const XmlFile& file, pugi::xml_node group);
+    // The farthest an object's x, y, width, height or polyline point may reach
+    // from 0, in pixels. Far beyond any map (4096 cells of 64 pixels are 262144),
+    // and small enough that a position plus a size or a point, over the smallest
+    // tile (8 pixels), is a cell number well inside 32 bits (at most 2.5e8).
+    static constexpr std::int64_t MAX_COORDINATE = 1000000000;
+    // The most objects a map may hold in all its layers together, and points one
+    // polyline or polygon may have. An object takes some 170 bytes however short
+    // its element: the bounds keep them a few megabytes whatever the file holds.
+    static constexpr std::int64_t MAX_OBJECTS = 65536;
+    static constexpr std::int64_t MAX_POINTS = 4096;
+
+    // The objects of `group`; `before` is how many the map's earlier layers hold.
+    static ObjectLayer read(const XmlFile& file, pugi::xml_node group, std::int64_t before);
 
   private:
     static Object readOne(const XmlFile& file, pugi::xml_node element);

@@ -24,8 +24,13 @@ bool isColor(const std::string& v) {
 
 Properties PropertyReader::read(const XmlFile& file, pugi::xml_node owner) {
     Properties out;
-    for (pugi::xml_node element : owner.child("properties").children("property"))
+    for (pugi::xml_node element : owner.child("properties").children("property")) {
+        if (static_cast<std::int64_t>(out.items.size()) == MAX_PROPERTIES) {
+            file.fail(element, std::string("<") + owner.name() + "> has more than " +
+                                   std::to_string(MAX_PROPERTIES) + " properties");
+        }
         out.items.push_back(readOne(file, element));
+    }
     return out;
 }
 

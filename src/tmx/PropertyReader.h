@@ -12,6 +12,11 @@ namespace tmx {
 
 class PropertyReader {
   public:
+    // The most properties one element may carry. tavo reads about a dozen names;
+    // a property costs some hundred bytes however short its element, and the
+    // bound keeps one element from holding millions of them.
+    static constexpr std::int64_t MAX_PROPERTIES = 1024;
+
     // The properties under `owner`'s <properties> child; empty when it has none.
     static Properties read(const XmlFile& file, pugi::xml_node owner);
 

@@ -48,7 +48,12 @@ Tileset TilesetReader::read(const XmlFile& file, pugi::xml_node element) {
     t.image = readImage(file, element, t.name);
     fillGrid(file, element, t);
     t.properties = PropertyReader::read(file, element);
+    std::int64_t described = 0;
     for (pugi::xml_node tile : element.children("tile")) {
+        if (++described > MAX_DESCRIBED_TILES) {
+            file.fail(tile, quoted(t.name) + " describes more than " +
+                                std::to_string(MAX_DESCRIBED_TILES) + " tiles");
+        }
         TileInfo info = readTile(file, tile, t);
         if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty())
             t.tiles.push_back(std::move(info));
@@ -105,6 +110,28 @@ void TilesetReader::fillGrid(const XmlFile& file, pugi::xml_node element, Tilese
     t.tileCount = static_cast<std::int32_t>(count);
 }
 
+void TilesetReader::checkFitsImage(const XmlFile& file, pugi::xml_node element, const Tileset& t) {
+    // The far edge of the last of `count` tiles of `tile` pixels, `spacing` apart.
+    const auto reach = [&t](std::int64_t count, std::int64_t tile) {
+        return count == 0 ? 0 : t.margin + count * (tile + t.spacing) - t.spacing;
+    };
+    const std::int64_t columns = t.columns;
+    const std::int64_t rows = (std::int64_t{t.tileCount} + columns - 1) / columns;
+    const std::int64_t width = reach(t.tileCount < columns ? t.tileCount : columns, t.tileWidth);
+    const std::int64_t height = reach(rows, t.tileHeight);
+    const bool wide = t.image.width > 0 && width > t.image.width;
+    const bool tall = t.image.height > 0 && height > t.image.height;
+    if (!wide && !tall) return;
+    const auto side = [](std::int64_t declared) {
+        return declared > 0 ? std::to_string(declared) : std::string("?");
+    };
+    file.fail(element, quoted(t.name) + ": its " + std::to_string(t.tileCount) + " tiles, " +
+                           std::to_string(columns) + " to a row, need a picture of " +
+                           std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels, larger than its image's " + side(t.image.width) + "x" +
+                           side(t.image.height));
+}
+
 TileInfo TilesetReader::readTile(const XmlFile& file, pugi::xml_node element, const Tileset& t) {
     const Attributes a(file, element);
     TileInfo info;
@@ -116,15 +143,25 @@ TileInfo TilesetReader::readTile(const XmlFile& file, pugi::xml_node element, co
     info.id = static_cast<std::uint32_t>(id);
     info.type = a.has("class") ? a.text("class") : a.text("type");
     info.properties = PropertyReader::read(file, element);
-    info.animation = readAnimation(file, element, t);
+    info.animation = readAnimation(file, element, id, t);
     return info;
 }
 
 std::vector<AnimationFrame> TilesetReader::readAnimation(const XmlFile& file, pugi::xml_node tile,
-                                                         const Tileset& t) {
+                                                         std::int64_t tileId, const Tileset& t) {
     std::vector<AnimationFrame> frames;
+    // Made only for a message: a tileset may describe many tiles.
+    const auto ofTile = [&] {
+        return quoted(t.name) + ": the animation of tile " + std::to_string(tileId);
+    };
+    const auto aDay = [] {
+        return "longer than a day (" + std::to_string(MAX_ANIMATION_MS) + " ms)";
+    };
+    std::uint64_t cycle = 0;  // 64 bits: frames of up to 2^32 ms each cannot wrap it
     for (pugi::xml_node element : tile.child("animation").children("frame")) {
         const Attributes a(file, element);
+        if (static_cast<std::int64_t>(frames.size()) == MAX_ANIMATION_FRAMES)
+            a.fail(ofTile() + " has more than " + std::to_string(MAX_ANIMATION_FRAMES) + " frames");
         const std::int64_t id = a.required("tileid", 0, GID_MASK);
         if (id >= t.tileCount) {
             a.fail(quoted(t.name) + ": an animation frame shows tile " + std::to_string(id) +
@@ -134,6 +171,14 @@ std::vector<AnimationFrame> TilesetReader::readAnimation(const XmlFile& file, pu
         const std::int64_t duration = a.required("duration", 0, 0xFFFFFFFF);
         if (duration == 0)
             a.fail(quoted(t.name) + ": an animation frame lasts 0 ms; give it at least 1 ms");
+        if (static_cast<std::uint64_t>(duration) > MAX_ANIMATION_MS) {
+            a.fail(quoted(t.name) + ": an animation frame lasts " + std::to_string(duration) +
+                   " ms, " + aDay());
+        }
+        cycle += static_cast<std::uint64_t>(duration);
+        if (cycle > MAX_ANIMATION_MS)
+            a.fail(ofTile() + " lasts " + std::to_string(cycle) + " ms up to this frame, " +
+                   aDay());
         frames.push_back(
             AnimationFrame{static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(duration)});
     }

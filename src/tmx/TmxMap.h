@@ -42,9 +42,15 @@ struct Properties {
     }
 };
 
+// The longest a tile's animation may take to come round, its every frame
+// included: a day. A cycle longer than that is a typo (seconds written as
+// milliseconds, a digit too many), not something a game shows; and the bound
+// keeps any sum of frames far below the 2^32 ms the level's clock counts to.
+constexpr std::uint64_t MAX_ANIMATION_MS = 24ull * 60 * 60 * 1000;
+
 struct AnimationFrame {
     std::uint32_t tileId;      // local id in the same tileset
-    std::uint32_t durationMs;  // at least 1
+    std::uint32_t durationMs;  // at least 1; a tile's frames together at most MAX_ANIMATION_MS
 };
 
 struct TileInfo {

@@ -203,4 +203,92 @@ TEST_F(TileGraphicsTest, AnimationsFollowTheMillisecondClockAndKeepTheirFlips) {
     }
 }
 
+// A sheet of one column: tile i is a 2x2 square of colour 20 + i.
+BitmapPtr columnOfTiles(int count) {
+    BitmapPtr sheet(create_bitmap_ex(8, 2, 2 * count));
+    for (int i = 0; i < count; ++i) rectfill(sheet.get(), 0, 2 * i, 1, 2 * i + 1, 20 + i);
+    return sheet;
+}
+
+// Frames whose durations add up past 2^32 ms once wrapped the cycle round to a
+// small number or to 0, and advance() divided by it. A cycle longer than a day
+// is refused; one of exactly a day plays, the clock near 2^32 included.
+TEST_F(TileGraphicsTest, AnAnimationLongerThanADayIsRefusedAndNoSumOfFramesWraps) {
+    const std::uint32_t DAY = static_cast<std::uint32_t>(tmx::MAX_ANIMATION_MS);
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> durations;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"exactly a day", {DAY - 1, 1}, true},
+        {"a day and a millisecond", {DAY, 1}, false},
+        {"one frame longer than a day", {DAY + 1}, false},
+        {"a sum that wraps 32 bits to 1 ms", {0xFFFFFFFFu, 2}, false},
+        {"a sum that wraps 32 bits to 0", {0x80000000u, 0x80000000u}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmx::Map map = leveltest::map(1, 1, 2);
+        tmx::Tileset set = leveltest::tileset("", 2, 1, 3);
+        set.name = "clock";
+        tmx::TileInfo animated;
+        animated.id = 0;
+        for (std::size_t i = 0; i < c.durations.size(); ++i)
+            animated.animation.push_back({static_cast<std::uint32_t>(1 + i), c.durations[i]});
+        set.tiles.push_back(animated);
+        map.tilesets.push_back(set);
+        TileGraphics graphics(map, oneSheet(columnOfTiles(3)));
+        std::uint32_t drawable = 0;
+        std::string error;
+        EXPECT_EQ(graphics.drawableFor(1, drawable, error), c.plays) << error;
+        graphics.advance(0xFFFFFFFFu);  // must not divide by a cycle of 0
+        if (c.plays) {
+            // 2^32 - 1 is 49 days and 61367295 ms: inside the first frame.
+            EXPECT_EQ(getpixel(graphics.picture(drawable), 0, 0), 21);
+            graphics.advance(DAY - 1);
+            EXPECT_EQ(getpixel(graphics.picture(drawable), 0, 0), 22);
+        } else {
+            EXPECT_NE(error.find("tile 0 of tileset 'clock'"), std::string::npos) << error;
+            EXPECT_NE(error.find("longer than a day"), std::string::npos) << error;
+        }
+    }
+}
+
+// A tile's place on the sheet is margin + index * (side + spacing). With a
+// wide spacing, a far tile's place passes 2^31 pixels: once it wrapped to a
+// place inside the sheet (a wrong tile shown) or before it (a read before the
+// picture). A tileset put together by hand with a negative margin or spacing
+// is refused the same way.
+TEST_F(TileGraphicsTest, ATileWhosePlaceOverflowsOrIsNegativeIsOutsideItsPicture) {
+    struct Case {
+        const char* what;
+        int columns, spacing, margin;
+        std::uint32_t localId;
+    };
+    const Case cases[] = {
+        {"row 65536 of 2 + 65534 pixels: 2^32 pixels down", 1, 65534, 0, 65536},
+        {"column 65536 of 2 + 65534 pixels: 2^32 pixels across", 70000, 65534, 0, 65536},
+        {"row 32768 of 65536 pixels: 2^31 pixels down", 1, 65534, 0, 32768},
+        {"the far end of the GIDs", 1, 65536, 65536, 0x0FFFFFFEu},
+        {"a negative margin", 1, 0, -2, 0},
+        {"a negative spacing", 1, -4, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmx::Map map = leveltest::map(1, 1, 2);
+        tmx::Tileset set = leveltest::tileset("", 2, c.columns, 0x0FFFFFFF);
+        set.name = "far";
+        set.spacing = c.spacing;
+        set.margin = c.margin;
+        map.tilesets.push_back(set);
+        TileGraphics graphics(map, oneSheet(columnOfTiles(3)));
+        std::uint32_t drawable = 0;
+        std::string error;
+        EXPECT_FALSE(graphics.drawableFor(1 + c.localId, drawable, error));
+        EXPECT_EQ(error, "tile " + std::to_string(c.localId) +
+                             " of tileset 'far' lies outside its picture");
+    }
+}
+
 }  // namespace

@@ -48,16 +48,26 @@ TEST(Base64Test, DecodesEveryPaddingLengthAndRefusesMisplacedPadding) {
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
+// Inflates `packed` into a buffer of `size` bytes with a guard byte after it.
+bool inflateInto(Inflate::Format format, const std::string& packed, std::size_t size,
+                 std::string& out, std::string& why) {
+    std::vector<std::uint8_t> buffer(size + 1, 0xA5);
+    const bool ok = Inflate::into(format, bytesOf(packed), buffer.data(), size, why);
+    EXPECT_EQ(buffer[size], 0xA5) << "written past the layer";
+    out.assign(buffer.begin(), buffer.end() - 1);
+    return ok;
+}
+
+std::string packedAs(Inflate::Format format, const std::string& bytes) {
+    return format == Inflate::Format::Zlib ? tmxtest::zlibCompress(bytes)
+                                           : tmxtest::gzipCompress(bytes);
+}
+
 TEST(InflateTest, AStreamThatUnpacksFarBeyondTheLayerIsRefusedWithoutInflatingIt) {
     const std::string megabyte(1 << 20, '\0');
     for (Inflate::Format format : {Inflate::Format::Zlib, Inflate::Format::Gzip}) {
-        const std::string packed = format == Inflate::Format::Zlib
-                                       ? tmxtest::zlibCompress(megabyte)
-                                       : tmxtest::gzipCompress(megabyte);
-        std::vector<std::uint8_t> out;
-        std::string why;
-        EXPECT_FALSE(Inflate::exactly(format, bytesOf(packed), 24, out, why));
-        EXPECT_EQ(out.size(), 24u);  // the buffer never grows past the layer
+        std::string out, why;
+        EXPECT_FALSE(inflateInto(format, packedAs(format, megabyte), 24, out, why));
         EXPECT_NE(why.find("more than the expected 24 bytes"), std::string::npos) << why;
     }
 }
@@ -65,13 +75,40 @@ TEST(InflateTest, AStreamThatUnpacksFarBeyondTheLayerIsRefusedWithoutInflatingIt
 TEST(InflateTest, ExactSizeInflatesAndAFlippedByteIsCaught) {
     const std::string cells = tmxtest::gidBytes({1, 2, 3, 0x80000004u});
     std::string packed = tmxtest::gzipCompress(cells);
-    std::vector<std::uint8_t> out;
-    std::string why;
-    ASSERT_TRUE(Inflate::exactly(Inflate::Format::Gzip, bytesOf(packed), 16, out, why)) << why;
-    EXPECT_EQ(std::string(out.begin(), out.end()), cells);
+    std::string out, why;
+    ASSERT_TRUE(inflateInto(Inflate::Format::Gzip, packed, 16, out, why)) << why;
+    EXPECT_EQ(out, cells);
     packed[packed.size() - 6] ^= 0x01;  // inside the CRC of the gzip trailer
-    EXPECT_FALSE(Inflate::exactly(Inflate::Format::Gzip, bytesOf(packed), 16, out, why));
+    EXPECT_FALSE(inflateInto(Inflate::Format::Gzip, packed, 16, out, why));
     EXPECT_EQ(why, "broken gzip data: incorrect data check");
+}
+
+// A whole stream of the right size with anything after it: stray bytes, a second
+// stream, or a second gzip member. Each is refused, naming how much follows.
+TEST(InflateTest, BytesAfterTheEndOfTheStreamAreRefused) {
+    const std::string cells = tmxtest::gidBytes({1, 2, 3, 4});
+    for (Inflate::Format format : {Inflate::Format::Zlib, Inflate::Format::Gzip}) {
+        const std::string packed = packedAs(format, cells);
+        const std::string kind = format == Inflate::Format::Zlib ? "zlib" : "gzip";
+        const struct {
+            const char* what;
+            std::string tail;
+        } cases[] = {
+            {"one zero byte", std::string(1, '\0')},
+            {"three stray bytes", "xyz"},
+            {"the stream again", packed},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(kind + ", " + c.what);
+            std::string out, why;
+            EXPECT_FALSE(inflateInto(format, packed + c.tail, 16, out, why));
+            EXPECT_EQ(why, kind + " data has " + std::to_string(c.tail.size()) +
+                               " bytes after the end of its stream");
+        }
+        std::string out, why;
+        EXPECT_TRUE(inflateInto(format, packed, 16, out, why)) << why;  // the stream alone
+        EXPECT_EQ(out, cells);
+    }
 }
 
 TEST(PathJoinTest, NormalisesByTextAlone) {

@@ -48,6 +48,21 @@ std::string nestedGroups(int depth) {
     return mapXml(TILESET_LINE + open + close);
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string withAnimation(const std::string& frames) {
+    return withTileset(
+        tilesetLine(GRID, IMAGE + "<tile id=\"1\"><animation>" + frames + "</animation></tile>"));
+}
+
+std::string withObjects(const std::string& objects) {
+    return withLayer("<objectgroup name=\"o\">" + objects + "</objectgroup>\n");
+}
+
 std::vector<Refusal> refusals() {
     return {
         // The files themselves.
@@ -93,7 +108,8 @@ std::vector<Refusal> refusals() {
         {"tiles_too_large",
          {{"m.tmx",
            withMapAttributes("width=\"3\" height=\"2\" tilewidth=\"16\" tileheight=\"65\"")}},
-         "m.tmx:2: map tiles of 16x65 pixels are not supported; tiles must be 8 to 64 pixels on "
+         "m.tmx:2: map tiles of 16x65 pixels are not supported; tiles must be 8 to 64 pixels "
+         "on "
          "each side"},
         {"width_zero",
          {{"m.tmx",
@@ -137,7 +153,8 @@ std::vector<Refusal> refusals() {
         {"image_collection_tileset",
          {{"m.tmx",
            withTileset(tilesetLine(GRID, "<tile id=\"0\"><image source=\"a.png\"/></tile>"))}},
-         "m.tmx:3: tileset 't' has no <image>: image-collection tilesets (one picture per tile) "
+         "m.tmx:3: tileset 't' has no <image>: image-collection tilesets (one picture per "
+         "tile) "
          "are not supported; use one picture for the whole tileset"},
         {"image_without_source",
          {{"m.tmx", withTileset(tilesetLine(GRID, "<image width=\"64\"/>"))}},
@@ -164,7 +181,8 @@ std::vector<Refusal> refusals() {
         {"firstgid_zero",
          {{"m.tmx",
            mapXml("<tileset firstgid=\"0\" " + GRID + ">" + IMAGE + "</tileset>\n" + CSV_LAYER)}},
-         "m.tmx:3: <tileset> attribute firstgid=\"0\" is not a whole number from 1 to 268435455"},
+         "m.tmx:3: <tileset> attribute firstgid=\"0\" is not a whole number from 1 to "
+         "268435455"},
         {"two_tilesets_at_one_firstgid",
          {{"m.tmx", mapXml(TILESET_LINE + "<tileset firstgid=\"1\" name=\"u\" " + GRID + ">" +
                            IMAGE + "</tileset>\n" + CSV_LAYER)}},
@@ -193,6 +211,50 @@ std::vector<Refusal> refusals() {
                                                  "duration=\"1.5\"/></animation></tile>"))}},
          "m.tmx:3: <frame> attribute duration=\"1.5\" is not a whole number from 0 to "
          "4294967295"},
+
+        {"animation_frame_longer_than_a_day",
+         {{"m.tmx", withAnimation("<frame tileid=\"1\" duration=\"4294967295\"/>")}},
+         "m.tmx:3: tileset 't': an animation frame lasts 4294967295 ms, longer than a day "
+         "(86400000 ms)"},
+        {"animation_longer_than_a_day_in_all",
+         {{"m.tmx", withAnimation("<frame tileid=\"1\" duration=\"86400000\"/>\n"
+                                  "<frame tileid=\"2\" duration=\"1\"/>")}},
+         "m.tmx:4: tileset 't': the animation of tile 1 lasts 86400001 ms up to this frame, "
+         "longer than a day (86400000 ms)"},
+        {"animation_of_more_than_1024_frames",
+         {{"m.tmx", withAnimation(repeated("<frame tileid=\"1\" duration=\"1\"/>", 1025))}},
+         "m.tmx:3: tileset 't': the animation of tile 1 has more than 1024 frames"},
+        {"tiles_need_more_rows_than_the_image_has",
+         {{"m.tmx",
+           withTileset(tilesetLine(
+               "tilewidth=\"16\" tileheight=\"16\" tilecount=\"9\" columns=\"4\"", IMAGE))}},
+         "m.tmx:3: tileset 't': its 9 tiles, 4 to a row, need a picture of 64x48 pixels, "
+         "larger "
+         "than its image's 64x32"},
+        {"spacing_wider_than_the_image",
+         {{"m.tmx", withTileset(tilesetLine(GRID + " spacing=\"65536\"", IMAGE))}},
+         "m.tmx:3: tileset 't': its 8 tiles, 4 to a row, need a picture of 196672x65568 "
+         "pixels, "
+         "larger than its image's 64x32"},
+        {"tilecount_beyond_an_image_of_declared_height",
+         {{"m.tmx",
+           withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" tilecount=\"268435455\" "
+                                   "columns=\"1\" margin=\"65536\"",
+                                   "<image source=\"t.png\" height=\"32\"/>"))}},
+         "m.tmx:3: tileset 't': its 268435455 tiles, 1 to a row, need a picture of "
+         "65552x4295032816 pixels, larger than its image's ?x32"},
+        {"external_tileset_larger_than_its_image",
+         {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" + CSV_LAYER)},
+          {"t.tsx",
+           "<tileset name=\"small\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\" "
+           "columns=\"4\">\n<image source=\"t.png\" width=\"48\" height=\"32\"/></tileset>"}},
+         "t.tsx:1: tileset 'small': its 8 tiles, 4 to a row, need a picture of 64x32 pixels, "
+         "larger than its image's 48x32"},
+        {"more_tiles_described_than_a_picture_holds",
+         {{"m.tmx", withTileset(tilesetLine(
+                        "tilewidth=\"16\" tileheight=\"16\" tilecount=\"300000\" columns=\"4\"",
+                        "<image source=\"t.png\"/>\n" + repeated("<tile id=\"0\"/>", 262145)))}},
+         "m.tmx:4: tileset 't' describes more than 262144 tiles"},
 
         // Layer data.
         {"zstd",
@@ -259,6 +321,15 @@ std::vector<Refusal> refusals() {
          {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zlib\"",
                                         base64(gzipCompress(BYTES))))}},
          "m.tmx:4: layer 'g': broken zlib data: incorrect header check"},
+        {"zlib_with_bytes_after_its_end",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zlib\"",
+                                        base64(zlibCompress(BYTES) + std::string(4, '\0'))))}},
+         "m.tmx:4: layer 'g': zlib data has 4 bytes after the end of its stream"},
+        {"gzip_of_two_members",
+         {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"gzip\"",
+                                        base64(gzipCompress(BYTES) + gzipCompress(BYTES))))}},
+         "m.tmx:4: layer 'g': gzip data has " + std::to_string(gzipCompress(BYTES).size()) +
+             " bytes after the end of its stream"},
         {"layer_of_another_size",
          {{"m.tmx", withLayer("<layer name=\"g\" width=\"2\" height=\"3\"><data encoding=\"csv\">"
                               "1,2,3,4,5,6</data></layer>\n")}},
@@ -268,11 +339,13 @@ std::vector<Refusal> refusals() {
          "m.tmx:4: layer 'g' has no <data>"},
         {"gid_beyond_tilecount",
          {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,9,6"))}},
-         "m.tmx:4: layer 'g', cell (1, 1): GID 9 is beyond tileset 't', which has 8 tiles (GIDs "
+         "m.tmx:4: layer 'g', cell (1, 1): GID 9 is beyond tileset 't', which has 8 tiles "
+         "(GIDs "
          "1 to 8)"},
         {"flipped_gid_beyond_tilecount",
          {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5,2147483657"))}},
-         "m.tmx:4: layer 'g', cell (2, 1): GID 9 is beyond tileset 't', which has 8 tiles (GIDs "
+         "m.tmx:4: layer 'g', cell (2, 1): GID 9 is beyond tileset 't', which has 8 tiles "
+         "(GIDs "
          "1 to 8)"},
         // A later tileset starting inside an earlier one's range owns the GIDs from
         // its firstgid on: 5 is beyond 'u' though it would fit in 't'.
@@ -281,7 +354,8 @@ std::vector<Refusal> refusals() {
                            "</tileset>\n<tileset firstgid=\"3\" name=\"u\" tilewidth=\"16\" "
                            "tileheight=\"16\" tilecount=\"2\" columns=\"4\">" +
                            IMAGE + "</tileset>\n" + csvLayerLine("g", "1,2,5,3,4,1"))}},
-         "m.tmx:5: layer 'g', cell (2, 0): GID 5 is beyond tileset 'u', which has 2 tiles (GIDs "
+         "m.tmx:5: layer 'g', cell (2, 0): GID 5 is beyond tileset 'u', which has 2 tiles "
+         "(GIDs "
          "3 to 4)"},
         {"gid_below_every_firstgid",
          {{"m.tmx", mapXml("<tileset firstgid=\"5\" name=\"t\" " + GRID + ">" + IMAGE +
@@ -302,7 +376,8 @@ std::vector<Refusal> refusals() {
         {"object_gid_beyond_tilecount",
          {{"m.tmx", withLayer("<objectgroup name=\"o\">\n<object id=\"3\" gid=\"12\"/>\n"
                               "</objectgroup>\n")}},
-         "m.tmx:5: object 3 in layer 'o': GID 12 is beyond tileset 't', which has 8 tiles (GIDs "
+         "m.tmx:5: object 3 in layer 'o': GID 12 is beyond tileset 't', which has 8 tiles "
+         "(GIDs "
          "1 to 8)"},
         {"object_x_not_a_number",
          {{"m.tmx",
@@ -312,7 +387,35 @@ std::vector<Refusal> refusals() {
          {{"m.tmx",
            withLayer("<objectgroup name=\"o\"><object id=\"3\" x=\"inf\"/></objectgroup>\n")}},
          "m.tmx:4: <object> attribute x=\"inf\" is not a number"},
+        {"object_x_beyond_a_billion_pixels",
+         {{"m.tmx", withObjects("<object id=\"3\" x=\"1e300\"/>")}},
+         "m.tmx:4: <object> attribute x=\"1e300\" is not a number from -1000000000 to "
+         "1000000000"},
+        {"object_height_just_beyond_a_billion_pixels",
+         {{"m.tmx", withObjects("<object id=\"3\" height=\"-1000000000.5\"/>")}},
+         "m.tmx:4: <object> attribute height=\"-1000000000.5\" is not a number from "
+         "-1000000000 "
+         "to 1000000000"},
+        {"polyline_point_beyond_a_billion_pixels",
+         {{"m.tmx", withObjects("<object id=\"3\"><polyline points=\"0,0 5,1e10\"/></object>")}},
+         "m.tmx:4: <polyline> point \"5,1e10\" lies more than 1000000000 pixels from its "
+         "object"},
+        {"polygon_of_more_than_4096_points",
+         {{"m.tmx", withObjects("<object id=\"3\"><polygon points=\"" + repeated("1,1 ", 4097) +
+                                "\"/></object>")}},
+         "m.tmx:4: <polygon> has more than 4096 points"},
+        {"more_than_65536_objects_in_all_layers",
+         {{"m.tmx", withLayer("<objectgroup name=\"a\">" + repeated("<object/>", 65536) +
+                              "</objectgroup>\n<objectgroup name=\"b\">\n<object/>\n"
+                              "</objectgroup>\n")}},
+         "m.tmx:6: the map holds more than 65536 objects, the most tavo reads"},
+        {"object_of_more_than_1024_properties",
+         {{"m.tmx",
+           withObjects("<object id=\"3\"><properties>\n" +
+                       repeated("<property name=\"p\"/>", 1025) + "</properties></object>")}},
+         "m.tmx:5: <object> has more than 1024 properties"},
         {"polyline_point_not_a_pair",
+
          {{"m.tmx", withLayer("<objectgroup name=\"o\"><object id=\"3\"><polyline points=\"0,0 "
                               "4\"/></object></objectgroup>\n")}},
          "m.tmx:4: <polyline> point \"4\" is not a pair of numbers like 4,-2.5"},
@@ -320,7 +423,8 @@ std::vector<Refusal> refusals() {
          {{"m.tmx", mapXml("<properties>\n<property name=\"speed\" type=\"int\" value=\"3px\"/>\n"
                            "</properties>\n" +
                            TILESET_LINE + CSV_LAYER)}},
-         "m.tmx:4: property 'speed' of type int has the value \"3px\", which is not a valid int"},
+         "m.tmx:4: property 'speed' of type int has the value \"3px\", which is not a valid "
+         "int"},
         {"bool_property_not_true_or_false",
          {{"m.tmx", withTileset(tilesetLine(
                         GRID, IMAGE + "<tile id=\"0\"><properties><property name=\"blocked\" "
@@ -331,7 +435,8 @@ std::vector<Refusal> refusals() {
          {{"m.tmx", mapXml("<properties><property name=\"f\" type=\"float\" value=\"nan\"/>"
                            "</properties>\n" +
                            TILESET_LINE + CSV_LAYER)}},
-         "m.tmx:3: property 'f' of type float has the value \"nan\", which is not a valid float"},
+         "m.tmx:3: property 'f' of type float has the value \"nan\", which is not a valid "
+         "float"},
         {"color_property_not_a_colour",
          {{"m.tmx", mapXml("<properties><property name=\"c\" type=\"color\" value=\"#12345\"/>"
                            "</properties>\n" +

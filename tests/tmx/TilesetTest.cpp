@@ -174,7 +174,8 @@ TEST(TilesetTest, TilesKeepClassPropertiesAndAnimationsAndAreFoundByLocalId) {
                            " <animation>\n"
                            "  <frame tileid=\"5\" duration=\"250\"/>\n"
                            "  <frame tileid=\"6\" duration=\"1\"/>\n"
-                           "  <frame tileid=\"7\" duration=\"4294967295\"/>\n"
+                           // The longest last frame a cycle of a day leaves room for.
+                           "  <frame tileid=\"7\" duration=\"86399749\"/>\n"
                            " </animation>\n"
                            "</tile>\n"
                            "<tile id=\"2\" type=\"rock\"><properties><property name=\"blocked\" "
@@ -193,7 +194,7 @@ TEST(TilesetTest, TilesKeepClassPropertiesAndAnimationsAndAreFoundByLocalId) {
     EXPECT_EQ(water->animation[0].durationMs, 250u);
     EXPECT_EQ(water->animation[1].tileId, 6u);
     EXPECT_EQ(water->animation[1].durationMs, 1u);
-    EXPECT_EQ(water->animation[2].durationMs, 4294967295u);
+    EXPECT_EQ(water->animation[2].durationMs, 86399749u);
 
     const tmx::TileInfo* rock = t.findTile(2);
     ASSERT_NE(rock, nullptr);
