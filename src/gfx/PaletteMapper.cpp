@@ -55,7 +55,10 @@ BitmapPtr PaletteMapper::mapPaletted(BITMAP* source, const PALETTE sourcePalette
         const bool transparent = trans ? isTrans(trans, r, g, b) : i == 0;
         // The same entry in both palettes keeps its index, so a sheet drawn in the
         // target palette comes through untouched even where two entries are equal.
-        const bool same = i > 0 && std::memcmp(&sourcePalette[i], &target[i], sizeof(RGB)) == 0;
+        // Colours only: the library's loaders leave an entry's filler byte unset.
+        const RGB& own = sourcePalette[i];
+        const bool same =
+            i > 0 && own.r == target[i].r && own.g == target[i].g && own.b == target[i].b;
         table[i] = transparent ? 0 : same ? i : nearest(r, g, b);
     }
     BitmapPtr out(create_bitmap_ex(8, source->w, source->h));

@@ -64,6 +64,19 @@ TEST_F(PaletteMapperTest, PictureInTheTargetPaletteKeepsEveryIndex) {
     EXPECT_EQ(mapped(source.get(), target, std::nullopt), rows);
 }
 
+// The library's loaders fill only an entry's colours; what its filler byte holds
+// must not matter.
+TEST_F(PaletteMapperTest, TheSamePaletteWithOtherFillerBytesKeepsEveryIndex) {
+    PALETTE loaded;
+    for (int i = 0; i < PAL_SIZE; ++i) {
+        loaded[i] = target[i];
+        loaded[i].filler = static_cast<unsigned char>(i | 1);
+    }
+    const Rows rows = {{0, WHITE, RED, RED_AGAIN}, {BLACK, GREY, 200, BLUE}};
+    tavotest::BitmapPtr source = gfxtest::bitmapFromRows(rows);
+    EXPECT_EQ(mapped(source.get(), loaded, std::nullopt), rows);
+}
+
 // Source entries: 0 grey-ish (the mask), 1 pure red, 2 almost red, 3 black,
 // 4 almost grey, 5 pure green, 6 a colour the target lacks, nearest to blue.
 TEST_F(PaletteMapperTest, PalettedPictureFindsExactThenNearestEntries) {
