@@ -41,6 +41,12 @@ class Level {
     std::int32_t height() const { return file.height; }
     std::int32_t tileWidth() const { return file.tileWidth; }
     std::int32_t tileHeight() const { return file.tileHeight; }
+    // The cells beyond its own that the largest tile picture reaches, up and right
+    // (it stands on its cell's bottom-left corner): 0 unless a tileset's tiles are
+    // larger than the grid, which the map reader refuses but a map put together in
+    // code may have.
+    int tileReachUp() const { return reachUp; }
+    int tileReachRight() const { return reachRight; }
 
     Map::Map& grid() { return *cells; }
     TileGraphics& graphics() { return *pictures; }
@@ -85,6 +91,8 @@ class Level {
     std::vector<LayerCells> under;
     std::vector<LayerCells> over;
     std::vector<std::uint8_t> closed;
+    int reachUp = 0;
+    int reachRight = 0;
     PALETTE colours{};
     std::unique_ptr<SpriteSet> hero;
     Point start = VEC_ZERO;

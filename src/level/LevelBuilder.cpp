@@ -1,5 +1,6 @@
 #include "level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -54,6 +55,7 @@ std::unique_ptr<Level> LevelBuilder::build(tmx::Map map, tmx::ReadError& error) 
     if (!choosePalette(*level, error) || !loadSheets(*level, sheets, error)) return nullptr;
     level->pictures = std::make_unique<TileGraphics>(level->file, std::move(sheets));
     if (!layOutLayers(*level, error)) return nullptr;
+    measureTileReach(*level);
     closeWalls(*level);
     std::string why;
     if (!level->exits.read(level->file, why)) {
@@ -137,6 +139,18 @@ bool LevelBuilder::layOutLayers(Level& level, tmx::ReadError& error) const {
         (pastObjects ? level.over : level.under).push_back(std::move(drawables));
     }
     return true;
+}
+
+// Once, so that the renderer need not look at the tilesets every frame.
+void LevelBuilder::measureTileReach(Level& level) {
+    if (level.tileWidth() <= 0 || level.tileHeight() <= 0) return;  // nothing to draw
+    std::int32_t tallest = level.tileHeight(), widest = level.tileWidth();
+    for (const tmx::Tileset& tileset : level.file.tilesets) {
+        tallest = std::max(tallest, tileset.tileHeight);
+        widest = std::max(widest, tileset.tileWidth);
+    }
+    level.reachUp = (tallest - 1) / level.tileHeight();
+    level.reachRight = (widest - 1) / level.tileWidth();
 }
 
 // Every tile layer counts, hidden ones too (a hidden layer of walls is a common

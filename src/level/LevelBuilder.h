@@ -39,6 +39,7 @@ class LevelBuilder {
     bool loadSheets(const Level& level, std::vector<BitmapPtr>& sheets,
                     tmx::ReadError& error) const;
     bool layOutLayers(Level& level, tmx::ReadError& error) const;
+    static void measureTileReach(Level& level);
     void closeWalls(Level& level) const;
     void findHeroStart(Level& level) const;
     void loadHeroSheet(Level& level) const;
