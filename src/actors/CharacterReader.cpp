@@ -66,16 +66,10 @@ bool CharacterReader::read(const tmx::Map& map, const tmx::Object& object, Chara
     return good;
 }
 
-// A `file` property is already resolved by the map reader; a `string` one is
-// written relative to the map, as every other path in it.
 bool CharacterReader::readSprite(const tmx::Map& map, const tmx::Properties& p, CharacterSetup& out,
                                  std::string& why) {
     const tmx::Property* sprite = p.find("sprite");
-    if (sprite && !sprite->value.empty()) {
-        out.sprite = sprite->type == "file"
-                         ? sprite->value
-                         : tmx::PathJoin::resolve(tmx::PathJoin::folderOf(map.path), sprite->value);
-    }
+    if (sprite && !sprite->value.empty()) out.sprite = tmx::PathJoin::ofProperty(map, *sprite);
     return readNumber(p, "frame_width", 1, MAX_FRAME_SIDE, out.frameWidth, why) &&
            readNumber(p, "frame_height", 1, MAX_FRAME_SIDE, out.frameHeight, why);
 }

@@ -5,13 +5,6 @@
 
 namespace {
 
-// A `file` property is already resolved by the reader; any other is a path
-// relative to the map, as Tiled would write it.
-std::string pathProperty(const tmx::Map& map, const tmx::Property& property) {
-    if (property.type == "file") return property.value;
-    return tmx::PathJoin::resolve(tmx::PathJoin::folderOf(map.path), property.value);
-}
-
 std::string describe(const tmx::Object& object) {
     return "warp object " + std::to_string(object.id) +
            (object.name.empty() ? "" : " '" + object.name + "'");
@@ -31,7 +24,7 @@ bool Doors::read(const tmx::Map& map, std::string& error) {
                 return false;
             }
             doors.push_back(Door{ObjectArea::of(object, map.tileWidth, map.tileHeight),
-                                 pathProperty(map, *target), spawn->value});
+                                 tmx::PathJoin::ofProperty(map, *target), spawn->value});
         }
     }
     return true;
