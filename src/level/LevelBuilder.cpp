@@ -4,10 +4,10 @@
 #include <cstring>
 #include <ostream>
 
-#include "actors/CharacterReader.h"
 #include "actors/Random.h"
 #include "gfx/PaletteMapper.h"
 #include "gfx/PictureLoader.h"
+#include "level/CharacterReader.h"
 #include "level/ObjectCell.h"
 #include "log/Logs.h"
 #include "world/Direction.h"

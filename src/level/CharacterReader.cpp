@@ -1,4 +1,4 @@
-#include "actors/CharacterReader.h"
+#include "level/CharacterReader.h"
 
 #include "level/ObjectCell.h"
 #include "tmx/Numbers.h"

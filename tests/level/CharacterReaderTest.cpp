@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ActorLevel.h"
-#include "actors/CharacterReader.h"
+#include "actors/ActorLevel.h"
+#include "level/CharacterReader.h"
 #include "level/LevelLoader.h"
 #include "support/Headless.h"
 
