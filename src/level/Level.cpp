@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "level/ObjectCell.h"
 #include "world/Direction.h"
 
 namespace {
@@ -60,12 +59,8 @@ std::optional<Point> Level::nearestFreeCell(Point wanted) const {
 }
 
 bool Level::findObjectCell(const std::string& name, Point& cell) const {
-    for (const tmx::Layer& layer : file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.name != name) continue;
-            cell = objectCell(object, file.tileWidth, file.tileHeight);
-            return true;
-        }
-    }
-    return false;
+    const auto found = places.find(name);
+    if (found == places.end()) return false;
+    cell = found->second;
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "actors/Character.h"
@@ -57,7 +58,7 @@ class Level {
     Point heroStart() const { return start; }
     const Doors& doors() const { return exits; }
     const Signs& signs() const { return notices; }
-    // The cell of the object named `name` in any object layer; false when none.
+    // The cell of the first object named `name` in any object layer; false when none.
     bool findObjectCell(const std::string& name, Point& cell) const;
 
     bool isInside(Point p) const { return !cells->isOutside(p.x, p.y); }
@@ -98,6 +99,7 @@ class Level {
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    std::unordered_map<std::string, Point> places;  // a name's first object's cell
     // Declared in the order they depend on each other: the characters borrow the
     // sheets, the queue's messages and the director borrow the characters.
     std::vector<std::unique_ptr<SpriteSet>> characterSheets;

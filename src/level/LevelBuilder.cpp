@@ -8,6 +8,7 @@
 #include "gfx/PaletteMapper.h"
 #include "gfx/PictureLoader.h"
 #include "level/CharacterReader.h"
+#include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
@@ -57,15 +58,17 @@ std::unique_ptr<Level> LevelBuilder::build(tmx::Map map, tmx::ReadError& error) 
     if (!layOutLayers(*level, error)) return nullptr;
     measureTileReach(*level);
     closeWalls(*level);
+    const LevelObjects objects(level->file);
     std::string why;
-    if (!level->exits.read(level->file, why)) {
+    if (!level->exits.read(objects, why)) {
         error = {level->file.path, 0, why};
         return nullptr;
     }
-    level->notices.read(level->file);
-    findHeroStart(*level);
+    level->notices.read(objects);
+    namePlaces(objects, *level);
+    findHeroStart(objects, *level);
     loadHeroSheet(*level);
-    if (!loadCharacters(*level, error)) return nullptr;
+    if (!loadCharacters(objects, *level, error)) return nullptr;
     return level;
 }
 
@@ -181,19 +184,23 @@ void LevelBuilder::closeWalls(Level& level) const {
     }
 }
 
-// The object named `hero`, else (2, 2), else the first open cell.
-void LevelBuilder::findHeroStart(Level& level) const {
-    for (const tmx::Layer& layer : level.file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.name != "hero") continue;
-            const Point cell = objectCell(object, level.tileWidth(), level.tileHeight());
-            if (level.isOpen(cell)) {
-                level.start = cell;
-                return;
-            }
-            errorLog << "Level: the object 'hero' stands on a closed cell or off the map ("
-                     << std::dec << cell.x << "," << cell.y << ")" << std::endl;
+// Where each name's first object stands: the places doors arrive at.
+void LevelBuilder::namePlaces(const LevelObjects& objects, Level& level) {
+    level.places.reserve(objects.names().size());
+    for (const auto& [name, object] : objects.names())
+        level.places.emplace(name, objectCell(*object, level.tileWidth(), level.tileHeight()));
+}
+
+// The first object named `hero` on an open cell, else (2, 2), else the first open cell.
+void LevelBuilder::findHeroStart(const LevelObjects& objects, Level& level) const {
+    for (const tmx::Object* object : objects.heroes()) {
+        const Point cell = objectCell(*object, level.tileWidth(), level.tileHeight());
+        if (level.isOpen(cell)) {
+            level.start = cell;
+            return;
         }
+        errorLog << "Level: the object 'hero' stands on a closed cell or off the map (" << std::dec
+                 << cell.x << "," << cell.y << ")" << std::endl;
     }
     if (level.isOpen(FIXED_HERO_START)) {
         level.start = FIXED_HERO_START;
@@ -227,21 +234,20 @@ void LevelBuilder::loadHeroSheet(Level& level) const {
 
 // Every object of class npc, in file order; then the queue and the director, sized
 // for them once. The hero's start is kept free for the hero.
-bool LevelBuilder::loadCharacters(Level& level, tmx::ReadError& error) const {
+bool LevelBuilder::loadCharacters(const LevelObjects& objects, Level& level,
+                                  tmx::ReadError& error) const {
     std::vector<std::string> keys;  // one per sheet in level.characterSheets
-    for (const tmx::Layer& layer : level.file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (!CharacterReader::isCharacter(object)) continue;
-            CharacterSetup setup;
-            std::string why;
-            if (!CharacterReader::read(level.file, object, setup, why)) {
-                error = {level.file.path, 0, why};
-                return false;
-            }
-            SpriteSet* sheet = characterSheet(level, setup, keys, error);
-            if (!sheet) return false;
-            level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
+    level.cast.reserve(objects.characters().size());
+    for (const tmx::Object* object : objects.characters()) {
+        CharacterSetup setup;
+        std::string why;
+        if (!CharacterReader::read(objects, *object, setup, why)) {
+            error = {level.file.path, 0, why};
+            return false;
         }
+        SpriteSet* sheet = characterSheet(level, setup, keys, error);
+        if (!sheet) return false;
+        level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
     }
     Thing heroPlace(0, 0);
     level.cells->placeThing(&heroPlace, level.start.x, level.start.y);

@@ -13,6 +13,8 @@
 #include "level/Level.h"
 #include "tmx/TmxReader.h"
 
+class LevelObjects;
+
 // The hero's sheet: game.ini's CharacterSet and frame size.
 struct HeroSheet {
     std::string file = "npc.pcx";
@@ -41,9 +43,10 @@ class LevelBuilder {
     bool layOutLayers(Level& level, tmx::ReadError& error) const;
     static void measureTileReach(Level& level);
     void closeWalls(Level& level) const;
-    void findHeroStart(Level& level) const;
+    static void namePlaces(const LevelObjects& objects, Level& level);
+    void findHeroStart(const LevelObjects& objects, Level& level) const;
     void loadHeroSheet(Level& level) const;
-    bool loadCharacters(Level& level, tmx::ReadError& error) const;
+    bool loadCharacters(const LevelObjects& objects, Level& level, tmx::ReadError& error) const;
     SpriteSet* characterSheet(Level& level, const CharacterSetup& setup,
                               std::vector<std::string>& keys, tmx::ReadError& error) const;
     bool placeCharacter(Level& level, Character& who) const;
