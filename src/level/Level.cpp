@@ -12,8 +12,13 @@ std::int32_t clamp(std::int32_t v, std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
-Level::Level(tmx::Map source)
-    : file(std::move(source)),
+Level::Level(const tmx::Map& source)
+    : mapPath(source.path),
+      fileList(source.files),
+      columns(source.width),
+      rows(source.height),
+      cellWidth(source.tileWidth),
+      cellHeight(source.tileHeight),
       steps(std::make_unique<CharacterQueue>(0)),
       director(std::make_unique<CharacterDirector>(cast, 0)) {}
 

@@ -57,7 +57,7 @@ void LevelSession::enter(Level& next, Point wanted) {
     const Point cell = freeCellNear(next, wanted);
     level->grid().placeThing(walker.get(), cell.x, cell.y);
     lastHeroCell = cell;
-    watcher.watch(level->source().files);
+    watcher.watch(level->files());
     talkColours = TalkBox::coloursFor(level->palette());
 }
 

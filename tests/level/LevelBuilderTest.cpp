@@ -381,6 +381,28 @@ TEST_F(LevelBuilderTest, AllCellsClosedPutsTheHeroInTheCorner) {
     EXPECT_EQ(level->heroStart(), (Point{0, 0}));
 }
 
+// For live reloading: the map's own files, then each sheet a character names
+// (once, however many share it); the hero's sheet, which game.ini names, is not one.
+TEST_F(LevelBuilderTest, TheLevelKeepsItsPathAndFilesAndTheSheetsItsCharactersName) {
+    auto character = [](const char* name, double x, const char* sprite) {
+        tmx::Object o = point(name, x, 8);
+        o.type = "npc";
+        if (sprite) o.properties.items.push_back({"sprite", "file", sprite});
+        return o;
+    };
+    tmx::Map map = baseMap(4, 1);
+    map.path = "maps/here.tmx";
+    map.files = {"maps/here.tmx", "tiles.bmp"};
+    map.layers.push_back(tiles("ground", filled(4, 1, 1)));
+    map.layers.push_back(
+        objects("people", {character("a", 8, "hero.bmp"), character("b", 24, nullptr),
+                           character("c", 40, "hero.bmp")}));
+    std::unique_ptr<Level> level = build(std::move(map));
+    ASSERT_NE(level, nullptr) << error.what;
+    EXPECT_EQ(level->path(), "maps/here.tmx");
+    EXPECT_EQ(level->files(), (std::vector<std::string>{"maps/here.tmx", "tiles.bmp", "hero.bmp"}));
+}
+
 // The hero's sheet is redrawn in the level's palette; a sheet that cannot be
 // read leaves an empty set, so the hero is invisible but the level plays.
 TEST_F(LevelBuilderTest, HeroSheetIsInTheLevelPaletteOrEmpty) {
