@@ -69,8 +69,9 @@ class Level {
     bool findObjectCell(const std::string& name, Point& cell) const;
 
     bool isInside(Point p) const { return !cells->isOutside(p.x, p.y); }
-    // A cell that a tile of some layer marks `blocked`: nobody may enter it.
-    bool isClosed(Point p) const { return closed[index(p)] != 0; }
+    // A cell that a tile of some layer marks `blocked`: nobody may enter it. The
+    // cell is inside the map.
+    bool isClosed(Point p) const { return (cells->tileAt(p.x, p.y).blocked & CLOSED_CELL) != 0; }
     bool isOpen(Point p) const { return isInside(p) && !isClosed(p); }
 
     // The open, empty cell nearest to `wanted` (breadth-first over the grid from
@@ -88,6 +89,12 @@ class Level {
 
   private:
     friend class LevelBuilder;
+    // The walls live in the grid alone. Its tiles' `blocked` bytes hold the exits
+    // a wall closes (what the grid answers moves from: toward a closed cell and
+    // through a wall side), and this bit, beside the four direction bits, on a
+    // closed cell itself. No walking request carries it, so moves are answered
+    // by the exits alone, as on the built-in map.
+    static constexpr std::uint8_t CLOSED_CELL = 0x10;
     std::size_t index(Point p) const {
         return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(columns) +
                static_cast<std::size_t>(p.x);
@@ -103,7 +110,6 @@ class Level {
     std::unique_ptr<Map::Map> cells;
     std::vector<LayerCells> under;
     std::vector<LayerCells> over;
-    std::vector<std::uint8_t> closed;
     int reachUp = 0;
     int reachRight = 0;
     PALETTE colours{};

@@ -51,7 +51,6 @@ LevelBuilder::LevelBuilder(const PALETTE palette, HeroSheet hero) : heroSheet(st
 std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& error) const {
     auto level = std::make_unique<Level>(map);
     level->cells = std::make_unique<Map::Map>(level->width(), level->height());
-    level->closed.assign(static_cast<std::size_t>(level->width()) * level->height(), 0);
     std::vector<BitmapPtr> sheets;
     if (!choosePalette(map, *level, error) || !loadSheets(map, *level, sheets, error))
         return nullptr;
@@ -158,8 +157,9 @@ void LevelBuilder::measureTileReach(const tmx::Map& map, Level& level) {
 }
 
 // Every tile layer counts, hidden ones too (a hidden layer of walls is a common
-// way to draw collisions in the editor). A blocked cell closes its neighbours'
-// exits toward it; a side wall closes both cells' exits through that side.
+// way to draw collisions in the editor). A blocked cell is marked closed and
+// closes its neighbours' exits toward it; a side wall closes both cells' exits
+// through that side. All of it in the grid (see Level::CLOSED_CELL).
 void LevelBuilder::closeWalls(const tmx::Map& map, Level& level) const {
     const std::int32_t w = level.width();
     for (const tmx::Layer& layer : map.layers) {
@@ -171,7 +171,7 @@ void LevelBuilder::closeWalls(const tmx::Map& map, Level& level) const {
             const std::uint8_t bits = wallsOf(tileset->findTile(id - tileset->firstGid));
             if (bits == 0) continue;
             const Point cell = {static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w)};
-            if (bits & CELL_BLOCKED) level.closed[i] = 1;
+            if (bits & CELL_BLOCKED) level.cells->closeExits(cell.x, cell.y, Level::CLOSED_CELL);
             for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
                 const Point next = cell + directionVector(side);
                 const auto back = static_cast<std::uint8_t>(oppositeDirection(side));

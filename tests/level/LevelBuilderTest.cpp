@@ -217,9 +217,12 @@ TEST_F(LevelBuilderTest, TilePropertiesCloseCellsAndSides) {
         bool closed;  // (2, 2) itself
         std::vector<Exit> exits;
     };
+    // Closing a cell closes the ways into it, not its own ways out.
     const Exit intoFromAllSides[] = {{{1, 2}, DIR_RIGHT, false}, {{3, 2}, DIR_LEFT, false},
                                      {{2, 1}, DIR_DOWN, false},  {{2, 3}, DIR_UP, false},
-                                     {{1, 1}, DIR_RIGHT, true},  {{1, 3}, DIR_RIGHT, true}};
+                                     {{1, 1}, DIR_RIGHT, true},  {{1, 3}, DIR_RIGHT, true},
+                                     {{2, 2}, DIR_UP, true},     {{2, 2}, DIR_DOWN, true},
+                                     {{2, 2}, DIR_LEFT, true},   {{2, 2}, DIR_RIGHT, true}};
     const std::vector<Exit> blockedExits(std::begin(intoFromAllSides), std::end(intoFromAllSides));
     const Case cases[] = {
         {"blocked", 2, false, true, blockedExits},
