@@ -38,7 +38,7 @@ std::uint32_t seedFromClock() {
 
 void printLoadedFiles(const Level& level) {
     char text[LOADED_TEXT_SIZE];
-    for (const std::string& file : level.source().files) {
+    for (const std::string& file : level.files()) {
         std::snprintf(text, sizeof text, "\"%s\" loaded", file.c_str());
         printStatusLine(text, makecol(255, 255, 255));
     }

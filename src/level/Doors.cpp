@@ -1,16 +1,10 @@
 #include "level/Doors.h"
 
+#include "level/LevelObjects.h"
 #include "level/ObjectArea.h"
 #include "tmx/PathJoin.h"
 
 namespace {
-
-// A `file` property is already resolved by the reader; any other is a path
-// relative to the map, as Tiled would write it.
-std::string pathProperty(const tmx::Map& map, const tmx::Property& property) {
-    if (property.type == "file") return property.value;
-    return tmx::PathJoin::resolve(tmx::PathJoin::folderOf(map.path), property.value);
-}
 
 std::string describe(const tmx::Object& object) {
     return "warp object " + std::to_string(object.id) +
@@ -19,20 +13,18 @@ std::string describe(const tmx::Object& object) {
 
 }  // namespace
 
-bool Doors::read(const tmx::Map& map, std::string& error) {
+bool Doors::read(const LevelObjects& objects, std::string& error) {
     doors.clear();
-    for (const tmx::Layer& layer : map.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.type != "warp") continue;
-            const tmx::Property* target = object.properties.find("map");
-            const tmx::Property* spawn = object.properties.find("spawn");
-            if (!target || target->value.empty() || !spawn || spawn->value.empty()) {
-                error = describe(object) + " needs the properties 'map' and 'spawn'";
-                return false;
-            }
-            doors.push_back(Door{ObjectArea::of(object, map.tileWidth, map.tileHeight),
-                                 pathProperty(map, *target), spawn->value});
+    const tmx::Map& map = objects.map();
+    for (const tmx::Object* object : objects.doors()) {
+        const tmx::Property* target = object->properties.find("map");
+        const tmx::Property* spawn = object->properties.find("spawn");
+        if (!target || target->value.empty() || !spawn || spawn->value.empty()) {
+            error = describe(*object) + " needs the properties 'map' and 'spawn'";
+            return false;
         }
+        doors.push_back(Door{ObjectArea::of(*object, map.tileWidth, map.tileHeight),
+                             tmx::PathJoin::ofProperty(map, *target), spawn->value});
     }
     return true;
 }

@@ -3,11 +3,13 @@
 // leads to the object named `spawn` in the map named `map`. Read once when the
 // level is built; a door with no `map` or no `spawn` is refused with the map.
 // [main thread only]
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tmx/TmxMap.h"
 #include "world/Rect.h"
+
+class LevelObjects;
 
 struct Door {
     Rect area;
@@ -17,8 +19,11 @@ struct Door {
 
 class Doors {
   public:
-    // False with `error` naming the object when a door lacks what it needs.
-    bool read(const tmx::Map& map, std::string& error);
+    static constexpr const char* CLASS_NAME = "warp";
+
+    // The doors among a map's objects, in file order; false with `error` naming
+    // the object when a door lacks what it needs.
+    bool read(const LevelObjects& objects, std::string& error);
     const Door* at(std::int32_t x, std::int32_t y) const;  // null where there is none
     const std::vector<Door>& all() const { return doors; }
 

@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "level/ObjectCell.h"
 #include "world/Direction.h"
 
 namespace {
@@ -13,8 +12,13 @@ std::int32_t clamp(std::int32_t v, std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
-Level::Level(tmx::Map source)
-    : file(std::move(source)),
+Level::Level(const tmx::Map& source)
+    : mapPath(source.path),
+      fileList(source.files),
+      columns(source.width),
+      rows(source.height),
+      cellWidth(source.tileWidth),
+      cellHeight(source.tileHeight),
       steps(std::make_unique<CharacterQueue>(0)),
       director(std::make_unique<CharacterDirector>(cast, 0)) {}
 
@@ -60,12 +64,8 @@ std::optional<Point> Level::nearestFreeCell(Point wanted) const {
 }
 
 bool Level::findObjectCell(const std::string& name, Point& cell) const {
-    for (const tmx::Layer& layer : file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.name != name) continue;
-            cell = objectCell(object, file.tileWidth, file.tileHeight);
-            return true;
-        }
-    }
-    return false;
+    const auto found = places.find(name);
+    if (found == places.end()) return false;
+    cell = found->second;
+    return true;
 }

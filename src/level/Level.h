@@ -1,10 +1,13 @@
 #pragma once
-// One map made in Tiled, ready to play: the file's data, the tile pictures, the
-// tile layers as drawables (split into those under the occupants and those over
-// them), the grid that holds occupants and walls, the palette, the hero's sheet
-// in that palette, where the hero starts, and the characters with their sheets,
-// their step queue and their director. Built by LevelBuilder; everything here is
-// owned by the level and borrowed by whoever draws or walks on it.
+// One map made in Tiled, ready to play: what playing needs of the file, prepared
+// once when it is built (its size, its path and the files it came from, the tile
+// pictures, the tile layers as drawables split into those under the occupants and
+// those over them, the grid that holds occupants and walls, the doors, the signs
+// and where each named object stands), the palette, the hero's sheet in that
+// palette, where the hero starts, and the characters with their sheets, their
+// step queue and their director. The file's data itself is not kept. Built by
+// LevelBuilder; everything here is owned by the level and borrowed by whoever
+// draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 
@@ -12,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "actors/Character.h"
@@ -31,16 +35,26 @@ class Level {
 
     using Cast = std::vector<std::unique_ptr<Character>>;
 
-    explicit Level(tmx::Map source);
+    // The map's size, path and files; LevelBuilder fills in the rest.
+    explicit Level(const tmx::Map& source);
     ~Level();  // takes the characters off the grid
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
-    const tmx::Map& source() const { return file; }
-    std::int32_t width() const { return file.width; }
-    std::int32_t height() const { return file.height; }
-    std::int32_t tileWidth() const { return file.tileWidth; }
-    std::int32_t tileHeight() const { return file.tileHeight; }
+    const std::string& path() const { return mapPath; }  // the map file as given
+    // Every file the level was made from (the map, its .tsx files and pictures,
+    // the character sheets the map names): an edit to any of them reloads it.
+    const std::vector<std::string>& files() const { return fileList; }
+    std::int32_t width() const { return columns; }
+    std::int32_t height() const { return rows; }
+    std::int32_t tileWidth() const { return cellWidth; }
+    std::int32_t tileHeight() const { return cellHeight; }
+    // The cells beyond its own that the largest tile picture reaches, up and right
+    // (it stands on its cell's bottom-left corner): 0 unless a tileset's tiles are
+    // larger than the grid, which the map reader refuses but a map put together in
+    // code may have.
+    int tileReachUp() const { return reachUp; }
+    int tileReachRight() const { return reachRight; }
 
     Map::Map& grid() { return *cells; }
     TileGraphics& graphics() { return *pictures; }
@@ -51,12 +65,13 @@ class Level {
     Point heroStart() const { return start; }
     const Doors& doors() const { return exits; }
     const Signs& signs() const { return notices; }
-    // The cell of the object named `name` in any object layer; false when none.
+    // The cell of the first object named `name` in any object layer; false when none.
     bool findObjectCell(const std::string& name, Point& cell) const;
 
     bool isInside(Point p) const { return !cells->isOutside(p.x, p.y); }
-    // A cell that a tile of some layer marks `blocked`: nobody may enter it.
-    bool isClosed(Point p) const { return closed[index(p)] != 0; }
+    // A cell that a tile of some layer marks `blocked`: nobody may enter it. The
+    // cell is inside the map.
+    bool isClosed(Point p) const { return (cells->tileAt(p.x, p.y).blocked & CLOSED_CELL) != 0; }
     bool isOpen(Point p) const { return isInside(p) && !isClosed(p); }
 
     // The open, empty cell nearest to `wanted` (breadth-first over the grid from
@@ -74,22 +89,35 @@ class Level {
 
   private:
     friend class LevelBuilder;
+    // The walls live in the grid alone. Its tiles' `blocked` bytes hold the exits
+    // a wall closes (what the grid answers moves from: toward a closed cell and
+    // through a wall side), and this bit, beside the four direction bits, on a
+    // closed cell itself. No walking request carries it, so moves are answered
+    // by the exits alone, as on the built-in map.
+    static constexpr std::uint8_t CLOSED_CELL = 0x10;
     std::size_t index(Point p) const {
-        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(file.width) +
+        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(columns) +
                static_cast<std::size_t>(p.x);
     }
 
-    tmx::Map file;  // first: the pictures read their tilesets from it
+    std::string mapPath;
+    std::vector<std::string> fileList;
+    std::int32_t columns;
+    std::int32_t rows;
+    std::int32_t cellWidth;
+    std::int32_t cellHeight;
     std::unique_ptr<TileGraphics> pictures;
     std::unique_ptr<Map::Map> cells;
     std::vector<LayerCells> under;
     std::vector<LayerCells> over;
-    std::vector<std::uint8_t> closed;
+    int reachUp = 0;
+    int reachRight = 0;
     PALETTE colours{};
     std::unique_ptr<SpriteSet> hero;
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    std::unordered_map<std::string, Point> places;  // a name's first object's cell
     // Declared in the order they depend on each other: the characters borrow the
     // sheets, the queue's messages and the director borrow the characters.
     std::vector<std::unique_ptr<SpriteSet>> characterSheets;

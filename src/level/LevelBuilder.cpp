@@ -1,12 +1,14 @@
 #include "level/LevelBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
-#include "actors/CharacterReader.h"
 #include "actors/Random.h"
 #include "gfx/PaletteMapper.h"
 #include "gfx/PictureLoader.h"
+#include "level/CharacterReader.h"
+#include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
@@ -46,35 +48,38 @@ LevelBuilder::LevelBuilder(const PALETTE palette, HeroSheet hero) : heroSheet(st
     std::memcpy(fallback, palette, sizeof fallback);
 }
 
-std::unique_ptr<Level> LevelBuilder::build(tmx::Map map, tmx::ReadError& error) const {
-    auto level = std::make_unique<Level>(std::move(map));
+std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& error) const {
+    auto level = std::make_unique<Level>(map);
     level->cells = std::make_unique<Map::Map>(level->width(), level->height());
-    level->closed.assign(static_cast<std::size_t>(level->width()) * level->height(), 0);
     std::vector<BitmapPtr> sheets;
-    if (!choosePalette(*level, error) || !loadSheets(*level, sheets, error)) return nullptr;
-    level->pictures = std::make_unique<TileGraphics>(level->file, std::move(sheets));
-    if (!layOutLayers(*level, error)) return nullptr;
-    closeWalls(*level);
+    if (!choosePalette(map, *level, error) || !loadSheets(map, *level, sheets, error))
+        return nullptr;
+    level->pictures = std::make_unique<TileGraphics>(std::move(sheets));
+    if (!layOutLayers(map, *level, error)) return nullptr;
+    measureTileReach(map, *level);
+    closeWalls(map, *level);
+    const LevelObjects objects(map);
     std::string why;
-    if (!level->exits.read(level->file, why)) {
-        error = {level->file.path, 0, why};
+    if (!level->exits.read(objects, why)) {
+        error = {map.path, 0, why};
         return nullptr;
     }
-    level->notices.read(level->file);
-    findHeroStart(*level);
+    level->notices.read(objects);
+    namePlaces(objects, *level);
+    findHeroStart(objects, *level);
     loadHeroSheet(*level);
-    if (!loadCharacters(*level, error)) return nullptr;
+    if (!loadCharacters(objects, *level, error)) return nullptr;
     return level;
 }
 
 // The map's `palette` picture, else the first tileset picture's own palette,
 // else the fallback.
-bool LevelBuilder::choosePalette(Level& level, tmx::ReadError& error) const {
+bool LevelBuilder::choosePalette(const tmx::Map& map, Level& level, tmx::ReadError& error) const {
     std::memcpy(level.colours, fallback, sizeof level.colours);
-    const tmx::Property* named = level.file.properties.find("palette");
+    const tmx::Property* named = map.properties.find("palette");
     std::string source = named ? named->value : "";
     const bool required = !source.empty();
-    if (!required && !level.file.tilesets.empty()) source = level.file.tilesets[0].image.source;
+    if (!required && !map.tilesets.empty()) source = map.tilesets[0].image.source;
     if (source.empty()) return true;
     LoadedPicture picture;
     std::string why;
@@ -91,10 +96,10 @@ bool LevelBuilder::choosePalette(Level& level, tmx::ReadError& error) const {
     return true;
 }
 
-bool LevelBuilder::loadSheets(const Level& level, std::vector<BitmapPtr>& sheets,
-                              tmx::ReadError& error) const {
+bool LevelBuilder::loadSheets(const tmx::Map& map, const Level& level,
+                              std::vector<BitmapPtr>& sheets, tmx::ReadError& error) const {
     const PaletteMapper mapper(level.colours);
-    for (const tmx::Tileset& tileset : level.file.tilesets) {
+    for (const tmx::Tileset& tileset : map.tilesets) {
         LoadedPicture picture;
         std::string why;
         if (!PictureLoader::load(tileset.image.source, picture, why)) {
@@ -112,9 +117,9 @@ bool LevelBuilder::loadSheets(const Level& level, std::vector<BitmapPtr>& sheets
 
 // Tile layers before the first object layer lie under the occupants, the rest
 // over them. Hidden layers are not drawn.
-bool LevelBuilder::layOutLayers(Level& level, tmx::ReadError& error) const {
+bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const {
     bool pastObjects = false;
-    for (const tmx::Layer& layer : level.file.layers) {
+    for (const tmx::Layer& layer : map.layers) {
         if (layer.kind == tmx::Layer::Kind::Objects) {
             pastObjects = true;
             continue;
@@ -126,8 +131,8 @@ bool LevelBuilder::layOutLayers(Level& level, tmx::ReadError& error) const {
             const std::uint32_t gid = layer.tiles.gids[i];
             if (gid != lastGid) {
                 std::string why;
-                if (!level.pictures->drawableFor(gid, lastDrawable, why)) {
-                    error = {level.file.path, 0, "layer '" + layer.name + "': " + why};
+                if (!level.pictures->drawableFor(map, gid, lastDrawable, why)) {
+                    error = {map.path, 0, "layer '" + layer.name + "': " + why};
                     return false;
                 }
                 lastGid = gid;
@@ -139,21 +144,34 @@ bool LevelBuilder::layOutLayers(Level& level, tmx::ReadError& error) const {
     return true;
 }
 
+// Once, so that the renderer need not look at the tilesets every frame.
+void LevelBuilder::measureTileReach(const tmx::Map& map, Level& level) {
+    if (level.tileWidth() <= 0 || level.tileHeight() <= 0) return;  // nothing to draw
+    std::int32_t tallest = level.tileHeight(), widest = level.tileWidth();
+    for (const tmx::Tileset& tileset : map.tilesets) {
+        tallest = std::max(tallest, tileset.tileHeight);
+        widest = std::max(widest, tileset.tileWidth);
+    }
+    level.reachUp = (tallest - 1) / level.tileHeight();
+    level.reachRight = (widest - 1) / level.tileWidth();
+}
+
 // Every tile layer counts, hidden ones too (a hidden layer of walls is a common
-// way to draw collisions in the editor). A blocked cell closes its neighbours'
-// exits toward it; a side wall closes both cells' exits through that side.
-void LevelBuilder::closeWalls(Level& level) const {
+// way to draw collisions in the editor). A blocked cell is marked closed and
+// closes its neighbours' exits toward it; a side wall closes both cells' exits
+// through that side. All of it in the grid (see Level::CLOSED_CELL).
+void LevelBuilder::closeWalls(const tmx::Map& map, Level& level) const {
     const std::int32_t w = level.width();
-    for (const tmx::Layer& layer : level.file.layers) {
+    for (const tmx::Layer& layer : map.layers) {
         if (layer.kind != tmx::Layer::Kind::Tiles) continue;
         for (std::size_t i = 0; i < layer.tiles.gids.size(); ++i) {
             const std::uint32_t id = layer.tiles.gids[i] & tmx::GID_MASK;
-            const tmx::Tileset* tileset = id ? level.file.tilesetFor(id) : nullptr;
+            const tmx::Tileset* tileset = id ? map.tilesetFor(id) : nullptr;
             if (!tileset) continue;
             const std::uint8_t bits = wallsOf(tileset->findTile(id - tileset->firstGid));
             if (bits == 0) continue;
             const Point cell = {static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w)};
-            if (bits & CELL_BLOCKED) level.closed[i] = 1;
+            if (bits & CELL_BLOCKED) level.cells->closeExits(cell.x, cell.y, Level::CLOSED_CELL);
             for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
                 const Point next = cell + directionVector(side);
                 const auto back = static_cast<std::uint8_t>(oppositeDirection(side));
@@ -167,19 +185,23 @@ void LevelBuilder::closeWalls(Level& level) const {
     }
 }
 
-// The object named `hero`, else (2, 2), else the first open cell.
-void LevelBuilder::findHeroStart(Level& level) const {
-    for (const tmx::Layer& layer : level.file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.name != "hero") continue;
-            const Point cell = objectCell(object, level.tileWidth(), level.tileHeight());
-            if (level.isOpen(cell)) {
-                level.start = cell;
-                return;
-            }
-            errorLog << "Level: the object 'hero' stands on a closed cell or off the map ("
-                     << std::dec << cell.x << "," << cell.y << ")" << std::endl;
+// Where each name's first object stands: the places doors arrive at.
+void LevelBuilder::namePlaces(const LevelObjects& objects, Level& level) {
+    level.places.reserve(objects.names().size());
+    for (const auto& [name, object] : objects.names())
+        level.places.emplace(name, objectCell(*object, level.tileWidth(), level.tileHeight()));
+}
+
+// The first object named `hero` on an open cell, else (2, 2), else the first open cell.
+void LevelBuilder::findHeroStart(const LevelObjects& objects, Level& level) const {
+    for (const tmx::Object* object : objects.heroes()) {
+        const Point cell = objectCell(*object, level.tileWidth(), level.tileHeight());
+        if (level.isOpen(cell)) {
+            level.start = cell;
+            return;
         }
+        errorLog << "Level: the object 'hero' stands on a closed cell or off the map (" << std::dec
+                 << cell.x << "," << cell.y << ")" << std::endl;
     }
     if (level.isOpen(FIXED_HERO_START)) {
         level.start = FIXED_HERO_START;
@@ -213,21 +235,20 @@ void LevelBuilder::loadHeroSheet(Level& level) const {
 
 // Every object of class npc, in file order; then the queue and the director, sized
 // for them once. The hero's start is kept free for the hero.
-bool LevelBuilder::loadCharacters(Level& level, tmx::ReadError& error) const {
+bool LevelBuilder::loadCharacters(const LevelObjects& objects, Level& level,
+                                  tmx::ReadError& error) const {
     std::vector<std::string> keys;  // one per sheet in level.characterSheets
-    for (const tmx::Layer& layer : level.file.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (!CharacterReader::isCharacter(object)) continue;
-            CharacterSetup setup;
-            std::string why;
-            if (!CharacterReader::read(level.file, object, setup, why)) {
-                error = {level.file.path, 0, why};
-                return false;
-            }
-            SpriteSet* sheet = characterSheet(level, setup, keys, error);
-            if (!sheet) return false;
-            level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
+    level.cast.reserve(objects.characters().size());
+    for (const tmx::Object* object : objects.characters()) {
+        CharacterSetup setup;
+        std::string why;
+        if (!CharacterReader::read(objects, *object, setup, why)) {
+            error = {level.path(), 0, why};
+            return false;
         }
+        SpriteSet* sheet = characterSheet(level, setup, keys, error);
+        if (!sheet) return false;
+        level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
     }
     Thing heroPlace(0, 0);
     level.cells->placeThing(&heroPlace, level.start.x, level.start.y);
@@ -239,8 +260,8 @@ bool LevelBuilder::loadCharacters(Level& level, tmx::ReadError& error) const {
     }
     level.cells->removeThing(level.start.x, level.start.y);
     level.steps = std::make_unique<CharacterQueue>(level.cast.size());
-    level.director = std::make_unique<CharacterDirector>(
-        level.cast, Random::mix(seed) ^ textHash(level.file.path));
+    level.director =
+        std::make_unique<CharacterDirector>(level.cast, Random::mix(seed) ^ textHash(level.path()));
     return true;
 }
 
@@ -279,7 +300,7 @@ SpriteSet* LevelBuilder::characterSheet(Level& level, const CharacterSetup& setu
         const PaletteMapper mapper(level.colours);
         BitmapPtr mapped = mapper.map(picture.bitmap.get(), picture.palette, std::nullopt);
         level.characterSheets.push_back(std::make_unique<SpriteSet>(mapped.get(), w, h));
-        if (own) level.file.files.push_back(file);  // an edit to it reloads the map
+        if (own) level.fileList.push_back(file);  // an edit to it reloads the map
     }
     keys.push_back(key);
     return level.characterSheets.back().get();

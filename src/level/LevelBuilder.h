@@ -13,6 +13,8 @@
 #include "level/Level.h"
 #include "tmx/TmxReader.h"
 
+class LevelObjects;
+
 // The hero's sheet: game.ini's CharacterSet and frame size.
 struct HeroSheet {
     std::string file = "npc.pcx";
@@ -26,8 +28,8 @@ class LevelBuilder {
     // picture gives one (the start-up palette, from colorpal.pcx).
     LevelBuilder(const PALETTE fallback, HeroSheet hero);
 
-    // The level, or null with `error` set.
-    std::unique_ptr<Level> build(tmx::Map map, tmx::ReadError& error) const;
+    // The level, or null with `error` set. The level keeps nothing of `map`.
+    std::unique_ptr<Level> build(const tmx::Map& map, tmx::ReadError& error) const;
 
     // What the characters' wandering starts from. Each level mixes it with its own
     // file's path only, so the same seed gives the same wandering in every run.
@@ -35,14 +37,16 @@ class LevelBuilder {
     std::uint32_t getSeed() const { return seed; }
 
   private:
-    bool choosePalette(Level& level, tmx::ReadError& error) const;
-    bool loadSheets(const Level& level, std::vector<BitmapPtr>& sheets,
+    bool choosePalette(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
+    bool loadSheets(const tmx::Map& map, const Level& level, std::vector<BitmapPtr>& sheets,
                     tmx::ReadError& error) const;
-    bool layOutLayers(Level& level, tmx::ReadError& error) const;
-    void closeWalls(Level& level) const;
-    void findHeroStart(Level& level) const;
+    bool layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
+    static void measureTileReach(const tmx::Map& map, Level& level);
+    void closeWalls(const tmx::Map& map, Level& level) const;
+    static void namePlaces(const LevelObjects& objects, Level& level);
+    void findHeroStart(const LevelObjects& objects, Level& level) const;
     void loadHeroSheet(Level& level) const;
-    bool loadCharacters(Level& level, tmx::ReadError& error) const;
+    bool loadCharacters(const LevelObjects& objects, Level& level, tmx::ReadError& error) const;
     SpriteSet* characterSheet(Level& level, const CharacterSetup& setup,
                               std::vector<std::string>& keys, tmx::ReadError& error) const;
     bool placeCharacter(Level& level, Character& who) const;

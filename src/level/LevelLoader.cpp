@@ -6,5 +6,5 @@ LevelLoader::LevelLoader(const PALETTE fallback, HeroSheet hero)
 std::unique_ptr<Level> LevelLoader::load(const std::string& path, tmx::ReadError& error) const {
     tmx::Map map;
     if (!reader.read(path, map, error)) return nullptr;
-    return builder.build(std::move(map), error);
+    return builder.build(map, error);
 }

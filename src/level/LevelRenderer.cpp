@@ -32,18 +32,11 @@ Point LevelRenderer::cameraFor(Level& level, Being& hero) const {
 }
 
 // The cells the window touches, clipped to the map. A tile larger than the grid
-// stands on its cell's bottom-left corner, so it may show from a cell below the
-// window or left of it: reachUp and reachRight count how far.
+// may show from a cell below the window or left of it: drawLayer widens the rows
+// and columns by the level's tile reach.
 void LevelRenderer::findVisibleCells(const Level& level) {
     const int tw = level.tileWidth();
     const int th = level.tileHeight();
-    int tallest = th, widest = tw;
-    for (const tmx::Tileset& tileset : level.source().tilesets) {
-        tallest = highest(tallest, tileset.tileHeight);
-        widest = highest(widest, tileset.tileWidth);
-    }
-    reachUp = (tallest - 1) / th;  // the cells above its own that a picture reaches into
-    reachRight = (widest - 1) / tw;
     firstCol = lastCamera.x / tw;
     firstRow = lastCamera.y / th;
     endCol = lowest(level.width(), (lastCamera.x + VIEW_W + tw - 1) / tw);
@@ -68,8 +61,8 @@ void LevelRenderer::drawLayer(Level& level, const std::uint32_t* cells) {
     const int th = level.tileHeight();
     const TileGraphics& pictures = level.graphics();
     BITMAP* dest = back.get();
-    const int left = highest(0, firstCol - reachRight);
-    const int end = lowest(level.height(), endRow + reachUp);
+    const int left = highest(0, firstCol - level.tileReachRight());
+    const int end = lowest(level.height(), endRow + level.tileReachUp());
     for (int row = firstRow, py = firstRow * th - lastCamera.y; row < end; ++row, py += th) {
         const std::uint32_t* line = cells + static_cast<std::size_t>(row) * level.width();
         for (int col = left, px = left * tw - lastCamera.x; col < endCol; ++col, px += tw) {

@@ -47,6 +47,4 @@ class LevelRenderer {
     BitmapPtr back;
     Point lastCamera = VEC_ZERO;
     int firstCol = 0, endCol = 0, firstRow = 0, endRow = 0;
-    // Cells a tile larger than the grid reaches beyond its own: up, and right.
-    int reachUp = 0, reachRight = 0;
 };

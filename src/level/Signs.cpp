@@ -1,16 +1,15 @@
 #include "level/Signs.h"
 
+#include "level/LevelObjects.h"
 #include "level/ObjectArea.h"
 
-void Signs::read(const tmx::Map& map) {
+void Signs::read(const LevelObjects& objects) {
     signs.clear();
-    for (const tmx::Layer& layer : map.layers) {
-        for (const tmx::Object& object : layer.objects.objects) {
-            if (object.type != "sign") continue;
-            const std::string text = object.properties.text("text");
-            if (text.empty()) continue;  // a sign with nothing to say stays silent
-            signs.push_back(Sign{ObjectArea::of(object, map.tileWidth, map.tileHeight), text});
-        }
+    const tmx::Map& map = objects.map();
+    for (const tmx::Object* object : objects.signs()) {
+        const std::string text = object->properties.text("text");
+        if (text.empty()) continue;  // a sign with nothing to say stays silent
+        signs.push_back(Sign{ObjectArea::of(*object, map.tileWidth, map.tileHeight), text});
     }
 }
 

@@ -2,11 +2,13 @@
 // What a map's signs say: objects of class `sign` with a `text`, each over an
 // area of cells. The hero reads one by facing a cell of it and pressing the
 // action key. [main thread only]
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tmx/TmxMap.h"
 #include "world/Rect.h"
+
+class LevelObjects;
 
 struct Sign {
     Rect area;
@@ -15,7 +17,9 @@ struct Sign {
 
 class Signs {
   public:
-    void read(const tmx::Map& map);
+    static constexpr const char* CLASS_NAME = "sign";
+
+    void read(const LevelObjects& objects);                // the signs among a map's objects
     const Sign* at(std::int32_t x, std::int32_t y) const;  // null where there is none
 
   private:

@@ -17,8 +17,7 @@ void sourcePixel(std::uint32_t flips, int w, int h, int x, int y, int& sx, int& 
 
 }  // namespace
 
-TileGraphics::TileGraphics(const tmx::Map& map, std::vector<BitmapPtr> sheets)
-    : map(map), sheets(std::move(sheets)) {
+TileGraphics::TileGraphics(std::vector<BitmapPtr> sheets) : sheets(std::move(sheets)) {
     drawables.push_back(Drawable{nullptr, -1});  // drawable 0: an empty cell
 }
 
@@ -59,7 +58,8 @@ BITMAP* TileGraphics::cut(const tmx::Tileset& tileset, std::size_t sheetIndex,
     return cells.back().get();
 }
 
-bool TileGraphics::drawableFor(std::uint32_t gid, std::uint32_t& drawable, std::string& error) {
+bool TileGraphics::drawableFor(const tmx::Map& map, std::uint32_t gid, std::uint32_t& drawable,
+                               std::string& error) {
     drawable = 0;
     const std::uint32_t id = gid & tmx::GID_MASK;
     if (id == 0) return true;

@@ -19,16 +19,18 @@
 
 class TileGraphics {
   public:
-    // `sheets` holds one 8-bit picture per tileset of `map`, already in the
-    // map's palette (a null entry: that tileset has no picture). Kept by reference
-    // until the last drawableFor.
-    TileGraphics(const tmx::Map& map, std::vector<BitmapPtr> sheets);
+    // `sheets` holds one 8-bit picture per tileset of the map, already in the
+    // map's palette (a null entry: that tileset has no picture).
+    explicit TileGraphics(std::vector<BitmapPtr> sheets);
     TileGraphics(const TileGraphics&) = delete;
     TileGraphics& operator=(const TileGraphics&) = delete;
 
-    // The drawable for a GID as a layer holds it; 0 (nothing) for GID 0. Made on
-    // first use. False with `error` when the tile lies outside its picture.
-    bool drawableFor(std::uint32_t gid, std::uint32_t& drawable, std::string& error);
+    // The drawable for a GID as a layer of `map` holds it; 0 (nothing) for GID 0.
+    // Made on first use, while the level is built: `map` is the one whose
+    // tilesets the sheets were given for, and is not kept. False with `error`
+    // when the tile lies outside its picture.
+    bool drawableFor(const tmx::Map& map, std::uint32_t gid, std::uint32_t& drawable,
+                     std::string& error);
 
     // What a drawable shows now; null for "nothing".
     BITMAP* picture(std::uint32_t drawable) const { return drawables[drawable].current; }
@@ -52,7 +54,6 @@ class TileGraphics {
     BITMAP* cut(const tmx::Tileset& tileset, std::size_t sheet, std::uint32_t localId,
                 std::uint32_t flips, std::string& error);
 
-    const tmx::Map& map;
     std::vector<BitmapPtr> sheets;
     std::vector<BitmapPtr> cells;
     std::vector<Drawable> drawables;

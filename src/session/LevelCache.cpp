@@ -9,7 +9,7 @@ Level* LevelCache::find(const std::string& path) const {
 
 void LevelCache::keep(const std::string& path, std::unique_ptr<Level> level) {
     Entry& entry = entries[path];
-    entry.files.watch(level->source().files);
+    entry.files.watch(level->files());
     entry.problem.clear();
     entry.level = std::move(level);
 }

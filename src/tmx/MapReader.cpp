@@ -132,10 +132,10 @@ void MapReader::checkTileSize(const XmlFile& file, pugi::xml_node element, const
 
 // `palette` names a picture as a file property or as plain text; either way it is
 // relative to the map.
-void MapReader::resolvePalette(const XmlFile& file, Map& map) const {
+void MapReader::resolvePalette(const XmlFile&, Map& map) const {
     for (Property& p : map.properties.items) {
         if (p.name == "palette" && p.type == "string" && !p.value.empty())
-            p.value = PathJoin::resolve(file.folder(), p.value);
+            p.value = PathJoin::ofProperty(map, p);
     }
 }
 

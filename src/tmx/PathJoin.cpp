@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tmx/TmxMap.h"
+
 namespace tmx {
 
 std::string PathJoin::folderOf(const std::string& file) {
@@ -35,6 +37,11 @@ std::string PathJoin::normalise(const std::string& path) {
     std::string out = absolute ? "/" : "";
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
     return out.empty() ? "." : out;
+}
+
+std::string PathJoin::ofProperty(const Map& map, const Property& property) {
+    if (property.type == "file") return property.value;
+    return resolve(folderOf(map.path), property.value);
 }
 
 }  // namespace tmx

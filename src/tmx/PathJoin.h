@@ -7,6 +7,9 @@
 
 namespace tmx {
 
+struct Map;
+struct Property;
+
 class PathJoin {
   public:
     // The folder of `file` with its trailing '/', or "" for a bare file name.
@@ -16,6 +19,10 @@ class PathJoin {
     // Drops "." parts and folds "a/../" away where the text allows; leading ".."
     // of a relative path stay, ".." at the root of an absolute one goes.
     static std::string normalise(const std::string& path);
+    // The path a property of `map` names: a `file` property as the reader resolved
+    // it (from the file that holds it), any other as written relative to the map,
+    // as Tiled writes paths. The one rule for every path a property gives.
+    static std::string ofProperty(const Map& map, const Property& property);
 };
 
 }  // namespace tmx

@@ -217,9 +217,12 @@ TEST_F(LevelBuilderTest, TilePropertiesCloseCellsAndSides) {
         bool closed;  // (2, 2) itself
         std::vector<Exit> exits;
     };
+    // Closing a cell closes the ways into it, not its own ways out.
     const Exit intoFromAllSides[] = {{{1, 2}, DIR_RIGHT, false}, {{3, 2}, DIR_LEFT, false},
                                      {{2, 1}, DIR_DOWN, false},  {{2, 3}, DIR_UP, false},
-                                     {{1, 1}, DIR_RIGHT, true},  {{1, 3}, DIR_RIGHT, true}};
+                                     {{1, 1}, DIR_RIGHT, true},  {{1, 3}, DIR_RIGHT, true},
+                                     {{2, 2}, DIR_UP, true},     {{2, 2}, DIR_DOWN, true},
+                                     {{2, 2}, DIR_LEFT, true},   {{2, 2}, DIR_RIGHT, true}};
     const std::vector<Exit> blockedExits(std::begin(intoFromAllSides), std::end(intoFromAllSides));
     const Case cases[] = {
         {"blocked", 2, false, true, blockedExits},
@@ -379,6 +382,28 @@ TEST_F(LevelBuilderTest, AllCellsClosedPutsTheHeroInTheCorner) {
     std::unique_ptr<Level> level = build(std::move(map));
     ASSERT_NE(level, nullptr) << error.what;
     EXPECT_EQ(level->heroStart(), (Point{0, 0}));
+}
+
+// For live reloading: the map's own files, then each sheet a character names
+// (once, however many share it); the hero's sheet, which game.ini names, is not one.
+TEST_F(LevelBuilderTest, TheLevelKeepsItsPathAndFilesAndTheSheetsItsCharactersName) {
+    auto character = [](const char* name, double x, const char* sprite) {
+        tmx::Object o = point(name, x, 8);
+        o.type = "npc";
+        if (sprite) o.properties.items.push_back({"sprite", "file", sprite});
+        return o;
+    };
+    tmx::Map map = baseMap(4, 1);
+    map.path = "maps/here.tmx";
+    map.files = {"maps/here.tmx", "tiles.bmp"};
+    map.layers.push_back(tiles("ground", filled(4, 1, 1)));
+    map.layers.push_back(
+        objects("people", {character("a", 8, "hero.bmp"), character("b", 24, nullptr),
+                           character("c", 40, "hero.bmp")}));
+    std::unique_ptr<Level> level = build(std::move(map));
+    ASSERT_NE(level, nullptr) << error.what;
+    EXPECT_EQ(level->path(), "maps/here.tmx");
+    EXPECT_EQ(level->files(), (std::vector<std::string>{"maps/here.tmx", "tiles.bmp", "hero.bmp"}));
 }
 
 // The hero's sheet is redrawn in the level's palette; a sheet that cannot be

@@ -25,10 +25,10 @@ std::vector<BitmapPtr> oneSheet(BitmapPtr sheet) {
     return sheets;
 }
 
-Rows pictureRows(TileGraphics& graphics, std::uint32_t gid) {
+Rows pictureRows(TileGraphics& graphics, const tmx::Map& map, std::uint32_t gid) {
     std::uint32_t drawable = 0;
     std::string error;
-    EXPECT_TRUE(graphics.drawableFor(gid, drawable, error)) << error;
+    EXPECT_TRUE(graphics.drawableFor(map, gid, drawable, error)) << error;
     BITMAP* picture = graphics.picture(drawable);
     if (!picture) return {};
     return rowsOf(picture, 0, 0, picture->w, picture->h);
@@ -45,7 +45,7 @@ class TileGraphicsTest : public ::testing::Test {
 TEST_F(TileGraphicsTest, FlipBitsTurnTheTileInTiledsOrder) {
     tmx::Map map = leveltest::map(1, 1, 3);
     map.tilesets.push_back(leveltest::tileset("", 3, 1, 1));
-    TileGraphics graphics(map, oneSheet(bitmapFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})));
+    TileGraphics graphics(oneSheet(bitmapFromRows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})));
     struct Case {
         const char* what;
         std::uint32_t flips;
@@ -66,7 +66,7 @@ TEST_F(TileGraphicsTest, FlipBitsTurnTheTileInTiledsOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pictureRows(graphics, 1 | c.flips), c.expected);
+        EXPECT_EQ(pictureRows(graphics, map, 1 | c.flips), c.expected);
     }
 }
 
@@ -90,13 +90,13 @@ TEST_F(TileGraphicsTest, TilesAreCutPastTheMarginAndSpacing) {
     set.margin = 2;
     set.spacing = 1;
     map.tilesets.push_back(set);
-    TileGraphics graphics(map, oneSheet(std::move(sheet)));
+    TileGraphics graphics(oneSheet(std::move(sheet)));
     for (int tile = 0; tile < 6; ++tile) {
         SCOPED_TRACE("tile " + std::to_string(tile));
         Rows expected(3, std::vector<int>(3));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) expected[y][x] = colour(tile, x, y);
-        EXPECT_EQ(pictureRows(graphics, 10 + tile), expected);
+        EXPECT_EQ(pictureRows(graphics, map, 10 + tile), expected);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(TileGraphicsTest, TileOutsideItsPictureOrWithoutTilesetIsAnError) {
     tmx::Map map = leveltest::map(1, 1, 4);
     map.tilesets.push_back(leveltest::tileset("", 4, 2, 4, 5));
     map.tilesets.back().name = "rocks";
-    TileGraphics graphics(map, oneSheet(leveltest::solidTiles(4, 2, 30)));  // one row only
+    TileGraphics graphics(oneSheet(leveltest::solidTiles(4, 2, 30)));  // one row only
     struct Case {
         const char* what;
         std::uint32_t gid;
@@ -120,36 +120,36 @@ TEST_F(TileGraphicsTest, TileOutsideItsPictureOrWithoutTilesetIsAnError) {
         SCOPED_TRACE(c.what);
         std::uint32_t drawable = 99;
         std::string error;
-        EXPECT_FALSE(graphics.drawableFor(c.gid, drawable, error));
+        EXPECT_FALSE(graphics.drawableFor(map, c.gid, drawable, error));
         for (const std::string& name : c.errorNames)
             EXPECT_NE(error.find(name), std::string::npos) << error;
     }
     // A tileset without a picture has no tiles either.
     tmx::Map bare = leveltest::map(1, 1, 4);
     bare.tilesets.push_back(leveltest::tileset("", 4, 1, 1));
-    TileGraphics none(bare, {});
+    TileGraphics none(std::vector<BitmapPtr>{});
     std::uint32_t drawable = 0;
     std::string error;
-    EXPECT_FALSE(none.drawableFor(1, drawable, error));
+    EXPECT_FALSE(none.drawableFor(bare, 1, drawable, error));
     EXPECT_NE(error.find("outside its picture"), std::string::npos) << error;
 }
 
 TEST_F(TileGraphicsTest, EachGidWithItsFlipsIsOneDrawableAndGidZeroIsNothing) {
     tmx::Map map = leveltest::map(1, 1, 2);
     map.tilesets.push_back(leveltest::tileset("", 2, 3, 3));
-    TileGraphics graphics(map, oneSheet(leveltest::solidTiles(2, 3, 40)));
+    TileGraphics graphics(oneSheet(leveltest::solidTiles(2, 3, 40)));
     ASSERT_EQ(graphics.drawableCount(), 1u);
     EXPECT_EQ(graphics.picture(0), nullptr);
 
     std::uint32_t empty = 7, first = 0, again = 0, flipped = 0, other = 0;
     std::string error;
-    ASSERT_TRUE(graphics.drawableFor(0, empty, error));
-    ASSERT_TRUE(graphics.drawableFor(H | V, empty, error));  // flips of nothing: still nothing
+    ASSERT_TRUE(graphics.drawableFor(map, 0, empty, error));
+    ASSERT_TRUE(graphics.drawableFor(map, H | V, empty, error));  // flips of nothing: still nothing
     EXPECT_EQ(empty, 0u);
-    ASSERT_TRUE(graphics.drawableFor(2, first, error));
-    ASSERT_TRUE(graphics.drawableFor(2, again, error));
-    ASSERT_TRUE(graphics.drawableFor(2 | H, flipped, error));
-    ASSERT_TRUE(graphics.drawableFor(3, other, error));
+    ASSERT_TRUE(graphics.drawableFor(map, 2, first, error));
+    ASSERT_TRUE(graphics.drawableFor(map, 2, again, error));
+    ASSERT_TRUE(graphics.drawableFor(map, 2 | H, flipped, error));
+    ASSERT_TRUE(graphics.drawableFor(map, 3, other, error));
     EXPECT_NE(first, 0u);
     EXPECT_EQ(again, first);
     EXPECT_NE(flipped, first);
@@ -173,12 +173,12 @@ TEST_F(TileGraphicsTest, AnimationsFollowTheMillisecondClockAndKeepTheirFlips) {
     for (int i = 0; i < 4; ++i)
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x) sheet[y][2 * i + x] = 20 + 4 * i + 2 * y + x;
-    TileGraphics graphics(map, oneSheet(bitmapFromRows(sheet)));
+    TileGraphics graphics(oneSheet(bitmapFromRows(sheet)));
 
     std::uint32_t plain = 0, mirrored = 0;
     std::string error;
-    ASSERT_TRUE(graphics.drawableFor(1, plain, error)) << error;
-    ASSERT_TRUE(graphics.drawableFor(1 | H, mirrored, error)) << error;
+    ASSERT_TRUE(graphics.drawableFor(map, 1, plain, error)) << error;
+    ASSERT_TRUE(graphics.drawableFor(map, 1 | H, mirrored, error)) << error;
     ASSERT_NE(plain, mirrored);
     auto topLeft = [&graphics](std::uint32_t d) { return getpixel(graphics.picture(d), 0, 0); };
     EXPECT_EQ(topLeft(plain), 24);  // before any advance: the first frame
@@ -238,10 +238,10 @@ TEST_F(TileGraphicsTest, AnAnimationLongerThanADayIsRefusedAndNoSumOfFramesWraps
             animated.animation.push_back({static_cast<std::uint32_t>(1 + i), c.durations[i]});
         set.tiles.push_back(animated);
         map.tilesets.push_back(set);
-        TileGraphics graphics(map, oneSheet(columnOfTiles(3)));
+        TileGraphics graphics(oneSheet(columnOfTiles(3)));
         std::uint32_t drawable = 0;
         std::string error;
-        EXPECT_EQ(graphics.drawableFor(1, drawable, error), c.plays) << error;
+        EXPECT_EQ(graphics.drawableFor(map, 1, drawable, error), c.plays) << error;
         graphics.advance(0xFFFFFFFFu);  // must not divide by a cycle of 0
         if (c.plays) {
             // 2^32 - 1 is 49 days and 61367295 ms: inside the first frame.
@@ -282,10 +282,10 @@ TEST_F(TileGraphicsTest, ATileWhosePlaceOverflowsOrIsNegativeIsOutsideItsPicture
         set.spacing = c.spacing;
         set.margin = c.margin;
         map.tilesets.push_back(set);
-        TileGraphics graphics(map, oneSheet(columnOfTiles(3)));
+        TileGraphics graphics(oneSheet(columnOfTiles(3)));
         std::uint32_t drawable = 0;
         std::string error;
-        EXPECT_FALSE(graphics.drawableFor(1 + c.localId, drawable, error));
+        EXPECT_FALSE(graphics.drawableFor(map, 1 + c.localId, drawable, error));
         EXPECT_EQ(error, "tile " + std::to_string(c.localId) +
                              " of tileset 'far' lies outside its picture");
     }

@@ -5,6 +5,7 @@
 #include "tmx/Base64.h"
 #include "tmx/Inflate.h"
 #include "tmx/PathJoin.h"
+#include "tmx/TmxMap.h"
 
 namespace {
 
@@ -130,6 +131,23 @@ TEST(PathJoinTest, FolderOfAndResolve) {
     EXPECT_EQ(PathJoin::resolve("maps/", "../t.tsx"), "t.tsx");
     EXPECT_EQ(PathJoin::resolve("maps/", "/abs/t.tsx"), "/abs/t.tsx");
     EXPECT_EQ(PathJoin::resolve("", "t.png"), "t.png");
+}
+
+// A file property comes resolved from the reader; any other is relative to the map.
+TEST(PathJoinTest, APropertysPathIsTheReadersForAFileElseRelativeToTheMap) {
+    tmx::Map map;
+    map.path = "maps/town/main.tmx";
+    const struct {
+        tmx::Property property;
+        const char* expected;
+    } cases[] = {
+        {{"p", "file", "maps/sets/a.bmp"}, "maps/sets/a.bmp"},
+        {{"p", "string", "../people/b.bmp"}, "maps/people/b.bmp"},
+        {{"p", "string", "/abs/c.bmp"}, "/abs/c.bmp"},
+        {{"p", "int", "7"}, "maps/town/7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathJoin::ofProperty(map, c.property), c.expected) << c.property.value;
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ActorLevel.h"
-#include "actors/CharacterReader.h"
+#include "actors/ActorLevel.h"
+#include "level/CharacterReader.h"
 #include "level/LevelLoader.h"
+#include "level/LevelObjects.h"
 #include "support/Headless.h"
 
 namespace {
@@ -68,11 +69,12 @@ TEST(CharacterReaderTest, ReadsEachPropertyAndFillsTheRestWithDefaults) {
          })},
     };
     const tmx::Map map = mapWithPath();
+    const LevelObjects objects(map);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CharacterSetup got;
         std::string why;
-        ASSERT_TRUE(CharacterReader::read(map, npc("ada", {4, 5}, c.props), got, why)) << why;
+        ASSERT_TRUE(CharacterReader::read(objects, npc("ada", {4, 5}, c.props), got, why)) << why;
         EXPECT_EQ(got.name, c.expected.name);
         EXPECT_EQ(got.cell, c.expected.cell);
         EXPECT_EQ(got.sprite, c.expected.sprite);
@@ -94,7 +96,8 @@ TEST(CharacterReaderTest, AFileSpriteIsTakenAsTheReaderResolvedIt) {
     o.properties.items.push_back({"sprite", "file", "maps/town/bo.bmp"});
     CharacterSetup got;
     std::string why;
-    ASSERT_TRUE(CharacterReader::read(mapWithPath(), o, got, why)) << why;
+    const tmx::Map map = mapWithPath();
+    ASSERT_TRUE(CharacterReader::read(LevelObjects(map), o, got, why)) << why;
     EXPECT_EQ(got.sprite, "maps/town/bo.bmp");
 }
 
@@ -116,13 +119,14 @@ TEST(CharacterReaderTest, RefusesValuesItDoesNotKnowNamingTheObject) {
         {{{"frame_height", "16px"}}, "'frame_height' must be a whole number"},
     };
     const tmx::Map map = mapWithPath();
+    const LevelObjects objects(map);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         CharacterSetup got;
         std::string why;
         tmx::Object o = npc("ada", {4, 5}, c.props);
         o.id = 17;
-        EXPECT_FALSE(CharacterReader::read(map, o, got, why));
+        EXPECT_FALSE(CharacterReader::read(objects, o, got, why));
         EXPECT_NE(why.find("character 'ada' (object 17)"), std::string::npos) << why;
         EXPECT_NE(why.find(c.expected), std::string::npos) << why;
     }

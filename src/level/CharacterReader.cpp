@@ -1,5 +1,6 @@
-#include "actors/CharacterReader.h"
+#include "level/CharacterReader.h"
 
+#include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
 #include "tmx/Numbers.h"
 #include "tmx/PathJoin.h"
@@ -49,8 +50,9 @@ bool readFacing(const tmx::Properties& p, std::int32_t& facing, std::string& why
 
 }  // namespace
 
-bool CharacterReader::read(const tmx::Map& map, const tmx::Object& object, CharacterSetup& out,
-                           std::string& why) {
+bool CharacterReader::read(const LevelObjects& objects, const tmx::Object& object,
+                           CharacterSetup& out, std::string& why) {
+    const tmx::Map& map = objects.map();
     out = CharacterSetup{};
     out.name = object.name;
     out.cell = objectCell(object, map.tileWidth, map.tileHeight);
@@ -58,7 +60,7 @@ bool CharacterReader::read(const tmx::Map& map, const tmx::Object& object, Chara
     out.text = p.text("text");
     std::string problem;
     const bool good = readSprite(map, p, out, problem) && readFacing(p, out.facing, problem) &&
-                      readMove(map, p, out, problem);
+                      readMove(objects, p, out, problem);
     if (!good) {
         why = "character '" + object.name + "' (object " + std::to_string(object.id) +
               "): " + problem;
@@ -66,22 +68,16 @@ bool CharacterReader::read(const tmx::Map& map, const tmx::Object& object, Chara
     return good;
 }
 
-// A `file` property is already resolved by the map reader; a `string` one is
-// written relative to the map, as every other path in it.
 bool CharacterReader::readSprite(const tmx::Map& map, const tmx::Properties& p, CharacterSetup& out,
                                  std::string& why) {
     const tmx::Property* sprite = p.find("sprite");
-    if (sprite && !sprite->value.empty()) {
-        out.sprite = sprite->type == "file"
-                         ? sprite->value
-                         : tmx::PathJoin::resolve(tmx::PathJoin::folderOf(map.path), sprite->value);
-    }
+    if (sprite && !sprite->value.empty()) out.sprite = tmx::PathJoin::ofProperty(map, *sprite);
     return readNumber(p, "frame_width", 1, MAX_FRAME_SIDE, out.frameWidth, why) &&
            readNumber(p, "frame_height", 1, MAX_FRAME_SIDE, out.frameHeight, why);
 }
 
-bool CharacterReader::readMove(const tmx::Map& map, const tmx::Properties& p, CharacterSetup& out,
-                               std::string& why) {
+bool CharacterReader::readMove(const LevelObjects& objects, const tmx::Properties& p,
+                               CharacterSetup& out, std::string& why) {
     const std::string move = p.text("move", "stand");
     if (move == "stand") {
         out.move = Movement::Stand;
@@ -94,26 +90,24 @@ bool CharacterReader::readMove(const tmx::Map& map, const tmx::Properties& p, Ch
     }
     if (move == "patrol") {
         out.move = Movement::Patrol;
-        return readPath(map, p.text("path"), out, why);
+        return readPath(objects, p.text("path"), out, why);
     }
     why = "'move' must be stand, wander or patrol, not '" + move + "'";
     return false;
 }
 
-// The polyline object named `name` anywhere in the map; its points are relative
-// to its own position.
-bool CharacterReader::readPath(const tmx::Map& map, const std::string& name, CharacterSetup& out,
-                               std::string& why) {
-    for (const tmx::Layer& layer : map.layers) {
-        for (const tmx::Object& line : layer.objects.objects) {
-            if (line.name != name || line.polyline.empty()) continue;
-            for (const tmx::Object::Vertex& v : line.polyline)
-                out.path.push_back(
-                    pixelCell(line.x + v.x, line.y + v.y, map.tileWidth, map.tileHeight));
-            return true;
-        }
+// The first object named `name` with points, anywhere in the map; its points are
+// relative to its own position.
+bool CharacterReader::readPath(const LevelObjects& objects, const std::string& name,
+                               CharacterSetup& out, std::string& why) {
+    const tmx::Object* line = objects.line(name);
+    if (!line) {
+        why = name.empty() ? "'move' is patrol but 'path' names no polyline"
+                           : "'path' names no polyline object called '" + name + "'";
+        return false;
     }
-    why = name.empty() ? "'move' is patrol but 'path' names no polyline"
-                       : "'path' names no polyline object called '" + name + "'";
-    return false;
+    const tmx::Map& map = objects.map();
+    for (const tmx::Object::Vertex& v : line->polyline)
+        out.path.push_back(pixelCell(line->x + v.x, line->y + v.y, map.tileWidth, map.tileHeight));
+    return true;
 }

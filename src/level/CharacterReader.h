@@ -8,22 +8,25 @@
 #include "actors/CharacterSetup.h"
 #include "tmx/TmxMap.h"
 
+class LevelObjects;
+
 class CharacterReader {
   public:
     static constexpr const char* CLASS_NAME = "npc";
 
     static bool isCharacter(const tmx::Object& object) { return object.type == CLASS_NAME; }
 
-    // Fills `out` from `object` of `map`; false with `why` naming the object and
-    // the property when a value is not one this engine knows.
-    static bool read(const tmx::Map& map, const tmx::Object& object, CharacterSetup& out,
+    // Fills `out` from `object`, one of the map's `objects` (a patrol's path is
+    // looked up among them); false with `why` naming the object and the property
+    // when a value is not one this engine knows.
+    static bool read(const LevelObjects& objects, const tmx::Object& object, CharacterSetup& out,
                      std::string& why);
 
   private:
     static bool readSprite(const tmx::Map& map, const tmx::Properties& p, CharacterSetup& out,
                            std::string& why);
-    static bool readMove(const tmx::Map& map, const tmx::Properties& p, CharacterSetup& out,
+    static bool readMove(const LevelObjects& objects, const tmx::Properties& p, CharacterSetup& out,
                          std::string& why);
-    static bool readPath(const tmx::Map& map, const std::string& name, CharacterSetup& out,
+    static bool readPath(const LevelObjects& objects, const std::string& name, CharacterSetup& out,
                          std::string& why);
 };
