@@ -53,8 +53,8 @@ void checkObject(const tmx::Map& map, const tmx::Object& o) {
     checkGid(map, o.gid);
     const double far = static_cast<double>(tmx::ObjectReader::MAX_COORDINATE);
     for (double v : {o.x, o.y, o.width, o.height}) FUZZ_CHECK(v >= -far && v <= far);
-    FUZZ_CHECK(o.polyline.size() <= static_cast<std::size_t>(tmx::ObjectReader::MAX_POINTS));
-    for (const tmx::Object::Vertex& p : o.polyline)
+    FUZZ_CHECK(o.points.size() <= static_cast<std::size_t>(tmx::ObjectReader::MAX_POINTS));
+    for (const tmx::Object::Vertex& p : o.points)
         FUZZ_CHECK(p.x >= -far && p.x <= far && p.y >= -far && p.y <= far);
 }
 

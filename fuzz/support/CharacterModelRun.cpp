@@ -179,7 +179,7 @@ class CharacterRun {
         line.y = walker.y;
         const int points = input.ConsumeIntegralInRange(1, 4);
         for (int i = 0; i < points; ++i) {
-            line.polyline.push_back({double(input.ConsumeIntegralInRange(-w * TILE, w * TILE)),
+            line.points.push_back({double(input.ConsumeIntegralInRange(-w * TILE, w * TILE)),
                                      double(input.ConsumeIntegralInRange(-h * TILE, h * TILE))});
         }
         return line;

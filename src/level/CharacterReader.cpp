@@ -107,7 +107,7 @@ bool CharacterReader::readPath(const LevelObjects& objects, const std::string& n
         return false;
     }
     const tmx::Map& map = objects.map();
-    for (const tmx::Object::Vertex& v : line->polyline)
+    for (const tmx::Object::Vertex& v : line->points)
         out.path.push_back(pixelCell(line->x + v.x, line->y + v.y, map.tileWidth, map.tileHeight));
     return true;
 }

@@ -20,7 +20,7 @@ void LevelObjects::sort(const tmx::Object& object) {
     }
     if (object.name == HERO_NAME) heroMarks.push_back(&object);
     firstNamed.emplace(object.name, &object);
-    if (!object.polyline.empty()) firstLine.emplace(object.name, &object);
+    if (!object.points.empty()) firstLine.emplace(object.name, &object);
 }
 
 const tmx::Object* LevelObjects::line(const std::string& name) const {

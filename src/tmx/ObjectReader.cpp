@@ -36,8 +36,11 @@ Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
     o.visible = a.flag("visible", true);
     o.isPoint = !element.child("point").empty();
     o.isEllipse = !element.child("ellipse").empty();
-    if (pugi::xml_node shape = element.child("polyline")) o.polyline = readPoints(file, shape);
-    if (pugi::xml_node shape = element.child("polygon")) o.polyline = readPoints(file, shape);
+    if (pugi::xml_node shape = element.child("polyline")) o.points = readPoints(file, shape);
+    if (pugi::xml_node shape = element.child("polygon")) {
+        o.points = readPoints(file, shape);
+        o.isPolygon = true;
+    }
     o.properties = PropertyReader::read(file, element);
     return o;
 }

@@ -96,7 +96,8 @@ struct Object {
     struct Vertex {
         double x, y;
     };
-    std::vector<Vertex> polyline;  // polyline or polygon points, relative to (x, y)
+    std::vector<Vertex> points;  // of a polyline or a polygon, relative to (x, y)
+    bool isPolygon = false;      // the last point joins the first
     bool visible = true;
     Properties properties;
 };

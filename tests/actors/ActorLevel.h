@@ -38,7 +38,7 @@ inline tmx::Object polyline(const std::string& name, Point origin, std::vector<P
     o.name = name;
     o.x = origin.x;
     o.y = origin.y;
-    for (Point p : points) o.polyline.push_back({double(p.x), double(p.y)});
+    for (Point p : points) o.points.push_back({double(p.x), double(p.y)});
     return o;
 }
 

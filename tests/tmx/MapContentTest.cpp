@@ -130,7 +130,7 @@ TEST(MapContentTest, ObjectsOfEachShape) {
     EXPECT_EQ(o[0].type, "trigger");
     EXPECT_DOUBLE_EQ(o[0].y, 32.5);
     EXPECT_DOUBLE_EQ(o[0].width, 48);
-    EXPECT_FALSE(o[0].isPoint || o[0].isEllipse || !o[0].polyline.empty());
+    EXPECT_FALSE(o[0].isPoint || o[0].isEllipse || !o[0].points.empty());
     EXPECT_TRUE(o[0].properties.isTrue("once"));
 
     EXPECT_EQ(o[1].name, "hero");
@@ -141,14 +141,16 @@ TEST(MapContentTest, ObjectsOfEachShape) {
     EXPECT_TRUE(o[2].isEllipse);
     EXPECT_FALSE(o[2].isPoint);
 
-    ASSERT_EQ(o[3].polyline.size(), 3u);
-    EXPECT_DOUBLE_EQ(o[3].polyline[1].x, 16);
-    EXPECT_DOUBLE_EQ(o[3].polyline[1].y, -4.5);
+    ASSERT_EQ(o[3].points.size(), 3u);
+    EXPECT_FALSE(o[3].isPolygon);
+    EXPECT_DOUBLE_EQ(o[3].points[1].x, 16);
+    EXPECT_DOUBLE_EQ(o[3].points[1].y, -4.5);
 
-    ASSERT_EQ(o[4].polyline.size(), 3u);
+    ASSERT_EQ(o[4].points.size(), 3u);
+    EXPECT_TRUE(o[4].isPolygon);
     EXPECT_DOUBLE_EQ(o[4].x, -8);
     EXPECT_DOUBLE_EQ(o[4].y, 10);
-    EXPECT_DOUBLE_EQ(o[4].polyline[2].y, 8);
+    EXPECT_DOUBLE_EQ(o[4].points[2].y, 8);
 
     EXPECT_EQ(o[5].gid, tmx::FLIP_HORIZONTAL | 8u);
     EXPECT_FALSE(o[5].visible);

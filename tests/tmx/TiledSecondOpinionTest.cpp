@@ -160,7 +160,7 @@ std::string describe(const tmx::Map& map) {
         for (const tmx::Object& o : layer.objects.objects) {
             out << "\n object " << o.id << " " << o.name << " " << o.type << " at " << o.x << ","
                 << o.y << (o.isPoint ? " point" : "");
-            for (const tmx::Object::Vertex& v : o.polyline) out << " " << v.x << "," << v.y;
+            for (const tmx::Object::Vertex& v : o.points) out << " " << v.x << "," << v.y;
         }
         out << "\n";
     }
