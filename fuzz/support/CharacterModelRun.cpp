@@ -180,7 +180,7 @@ class CharacterRun {
         const int points = input.ConsumeIntegralInRange(1, 4);
         for (int i = 0; i < points; ++i) {
             line.points.push_back({double(input.ConsumeIntegralInRange(-w * TILE, w * TILE)),
-                                     double(input.ConsumeIntegralInRange(-h * TILE, h * TILE))});
+                                   double(input.ConsumeIntegralInRange(-h * TILE, h * TILE))});
         }
         return line;
     }
