@@ -53,7 +53,6 @@ class Character : public Being {
     // Patrol: on the current point, turns to the next one. The director calls it
     // after each step; patrolDirection calls it too, for a start on a point.
     void turnAtPoint();
-    std::size_t patrolTarget() const { return target; }
 
   private:
     CharacterSetup how;
