@@ -118,6 +118,18 @@ class LevelSessionTest : public ::testing::Test {
         return std::make_unique<LevelSession>(std::move(first), reader, path);
     }
 
+    // a.tmx with a door at (3,1) to b.tmx's "arrive" (5,3), and b.tmx with a door
+    // at (8,5) back to a.tmx's "back" (1,4). Returns a.tmx's text as written.
+    MapText twoRooms() const {
+        MapText a;
+        a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
+        write("a.tmx", a);
+        MapText b;
+        b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
+        write("b.tmx", b);
+        return a;
+    }
+
     tavotest::ScratchDir dir;
     PALETTE palette;
     tmx::ReadError error;
@@ -580,67 +592,54 @@ TEST_F(LevelSessionTest, ABrokenReloadKeepsTheOldLevelAndSaysWhereUntilAGoodOne)
 // ---- Steps, reloads and doors together --------------------------------------
 
 // A reload that arrives while the hero steps onto a door leaves the step as it
-// was: when it ends, the door is taken.
-TEST_F(LevelSessionTest, AReloadDuringAStepOntoADoorStillTakesTheDoor) {
+// was: when it ends, the door is taken. A reload that has to put the hero
+// elsewhere (its cell is a wall now) ends the step there instead.
+TEST_F(LevelSessionTest, AReloadDuringAStepOntoADoorLeavesTheStepAsItWas) {
     MapText a;
     a.hero = {2, 1};
     a.objects = door(2, {3, 1}, "b.tmx", "arrive");
-    write("a.tmx", a);
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3});
-    write("b.tmx", b);
-    std::unique_ptr<LevelSession> session = start("a.tmx");
-    ASSERT_NE(session, nullptr) << error.message();
-    session->setFadeMilliseconds(0);
-    setAnimTicks(0);
-    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
-    ASSERT_TRUE(session->hero().isMoving());
-
-    rewrite(dir, "a.tmx", tmxText(a));
-    session->reload();
-    ASSERT_EQ(session->errorText(), "");
-    runFrames(*session, 0, 3000, [&] { return session->currentPath() == "b.tmx"; });
-    EXPECT_EQ(session->currentPath(), "b.tmx");
-    EXPECT_EQ(session->hero().getPosition(), (Point{5, 3}));
-}
-
-// A reload that has to put the hero elsewhere (its cell is a wall now) ends the
-// step there: it does not go on through the door it was walking to.
-TEST_F(LevelSessionTest, AReloadThatMovesTheHeroOffADoorTakesNoDoor) {
-    MapText a;
-    a.hero = {2, 1};
-    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
-    write("a.tmx", a);
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3});
-    write("b.tmx", b);
-    std::unique_ptr<LevelSession> session = start("a.tmx");
-    ASSERT_NE(session, nullptr) << error.message();
-    session->setFadeMilliseconds(0);
-    setAnimTicks(0);
-    ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
-
     MapText walled = a;
     walled.walls = {{3, 1}};
     walled.hero = {6, 4};
     walled.objects = door(2, {6, 4}, "b.tmx", "arrive");
-    rewrite(dir, "a.tmx", tmxText(walled));
-    session->reload();
-    ASSERT_EQ(session->hero().getPosition(), (Point{6, 4}));
-    runFrames(*session, 0, 1500, [] { return false; });
-    EXPECT_EQ(session->currentPath(), "a.tmx");
-    EXPECT_EQ(session->hero().getPosition(), (Point{6, 4}));
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3});
+    write("b.tmx", b);
+    struct Case {
+        const char* what;
+        MapText after;
+        std::string path;
+        Point hero;
+    };
+    const std::vector<Case> cases = {
+        {"the same map again: the door is taken", a, "b.tmx", {5, 3}},
+        {"the door's cell walled: the hero stays at the start", walled, "a.tmx", {6, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("a.tmx", a);
+        std::unique_ptr<LevelSession> session = start("a.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        session->setFadeMilliseconds(0);
+        setAnimTicks(0);
+        ASSERT_EQ(session->walkHero(DIR_RIGHT), 0);
+        ASSERT_TRUE(session->hero().isMoving());
+
+        rewrite(dir, "a.tmx", tmxText(c.after));
+        session->reload();
+        ASSERT_EQ(session->errorText(), "");
+        runFrames(*session, 0, 3000, [&] { return session->currentPath() != "a.tmx"; });
+        EXPECT_EQ(session->currentPath(), c.path);
+        EXPECT_EQ(session->hero().getPosition(), c.hero);
+    }
 }
 
 // A step queued for one level is dropped when another level shows by the time
 // it is delivered, also when that is the same map again after a round trip.
 TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
-    MapText a;
+    MapText a = twoRooms();
     a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 1});
-    write("a.tmx", a);
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
-    write("b.tmx", b);
+    write("a.tmx", a);  // the hero comes back to its start cell
     struct Case {
         const char* what;
         void (*change)(LevelSession&);
@@ -679,12 +678,7 @@ TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
 // ---- Maps edited while the hero is elsewhere -------------------------------
 
 TEST_F(LevelSessionTest, ABrokenMapSaysWhyAgainWhenTheHeroComesBack) {
-    MapText a;
-    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
-    write("a.tmx", a);
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
-    write("b.tmx", b);
+    const MapText a = twoRooms();
     std::unique_ptr<LevelSession> session = start("a.tmx");
     ASSERT_NE(session, nullptr) << error.message();
     Level* first = &session->currentLevel();
@@ -706,12 +700,7 @@ TEST_F(LevelSessionTest, ABrokenMapSaysWhyAgainWhenTheHeroComesBack) {
 }
 
 TEST_F(LevelSessionTest, AMapEditedWhileTheHeroWasAwayIsReadAgainOnReturn) {
-    MapText a;
-    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
-    write("a.tmx", a);
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
-    write("b.tmx", b);
+    const MapText a = twoRooms();
     std::unique_ptr<LevelSession> session = start("a.tmx");
     ASSERT_NE(session, nullptr) << error.message();
     Level* first = &session->currentLevel();
