@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actors/Character.h"
+#include "engine/FpsCounter.h"
 #include "engine/GameEngine.h"
 #include "engine/Timers.h"
 #include "level/LevelData.h"
@@ -673,6 +674,61 @@ TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
         engine.handleKey(KEY_DOWN << 8);  // a step of the level shown walks
         engine.dispatchMessage();
         EXPECT_EQ(session.hero().getPosition(), (Point{1, 2}));
+    }
+}
+
+// A held key at a frame limit puts a step in the queue every frame, so the step
+// after the one that ends on a door is delivered before the update that would
+// take it. The door still comes first; one that refuses by then (here: a reload
+// while the hero stepped onto it made it lead nowhere) says why and lets it walk.
+TEST_F(LevelSessionTest, AKeyInEveryFrameStillTakesTheDoorTheLastStepEndedOn) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    MapText nowhere = a;
+    nowhere.objects = door(2, {3, 1}, "missing.tmx", "arrive");
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3});
+    write("b.tmx", b);
+    struct Case {
+        const char* what;
+        bool leadsNowhereOnTheWay;
+        std::string path;
+        Point hero;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"the door opens", false, "b.tmx", {5, 3}, ""},
+        {"the door refuses by the time the step ends",
+         true,
+         "a.tmx",
+         {9, 1},
+         "Door refused: missing.tmx: cannot read the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("a.tmx", a);
+        GameEngine::timerInstaller = [](void (*)(), int) { return 0; };
+        std::unique_ptr<LevelSession> made = start("a.tmx");
+        ASSERT_NE(made, nullptr) << error.message();
+        LevelSession& session = *made;
+        session.setFadeMilliseconds(0);
+        GameEngine engine(std::move(made));
+        FpsCounter fps(1);
+        bool edited = false;
+        std::uint32_t now = 0;
+        for (int frame = 0; frame < 400 && session.currentPath() == "a.tmx"; ++frame) {
+            engine.handleKey(KEY_RIGHT << 8);
+            setAnimTicks(now += 40);
+            engine.runFrame(fps);
+            if (c.leadsNowhereOnTheWay && !edited && session.hero().getPosition() == Point{3, 1}) {
+                rewrite(dir, "a.tmx", tmxText(nowhere));
+                session.reload();
+                edited = true;
+            }
+        }
+        EXPECT_EQ(session.currentPath(), c.path);
+        EXPECT_EQ(session.hero().getPosition(), c.hero);
+        EXPECT_EQ(session.errorText(), c.notice);
     }
 }
 
