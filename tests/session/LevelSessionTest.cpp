@@ -479,6 +479,45 @@ TEST_F(LevelSessionTest, ACharacterTurnsToTheHeroAndStaysPutWhileItTalks) {
     EXPECT_EQ(session->walkHero(way), 0);
 }
 
+// A text with nothing visible opens no box: the character must not stay turned
+// to the hero, listening, with no box that could ever end the talk; a sign behind
+// it is read as behind a character with nothing to say.
+TEST_F(LevelSessionTest, ACharacterWithNothingVisibleToSayOpensNoTalkAndGoesOnWandering) {
+    struct Case {
+        const char* what;
+        std::string text;  // as written in the map's XML
+    };
+    const std::vector<Case> cases = {
+        {"spaces", "   "},
+        {"a control character", "&#7;"},
+        {"line ends only", "&#10;&#10;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapText m;
+        m.hero = {2, 2};
+        m.objects = pointAt(2, "ada", {3, 2}, "npc",
+                            {{"text", c.text}, {"move", "wander"}, {"pace_ms", "50"}}) +
+                    areaOf(3, "sign", Rect(3, 2, 1, 1), {{"text", "Under ada."}});
+        write("t.tmx", m);
+        std::unique_ptr<LevelSession> session = start("t.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        Character& ada = *session->currentLevel().characters().front();
+        ASSERT_EQ(ada.getPosition(), (Point{3, 2}));
+        session->hero().setFacing(DIR_RIGHT);
+
+        session->act();
+        EXPECT_FALSE(ada.isListening());
+        EXPECT_EQ(ada.getFacing(), DIR_DOWN) << "turned to the hero for nothing";
+        EXPECT_EQ(lines(session->talkBox()), "Under ada.");
+        session->act();
+        ASSERT_FALSE(session->isTalking());
+
+        runFrames(*session, 0, 2000, [&] { return ada.getPosition() != Point{3, 2}; });
+        EXPECT_NE(ada.getPosition(), (Point{3, 2})) << "it still stands as if listening";
+    }
+}
+
 // ---- Reload ----------------------------------------------------------------
 
 TEST_F(LevelSessionTest, AReloadKeepsTheHerosCellWhileItIsStillOpenAndFree) {
