@@ -7,7 +7,7 @@
 # read or write of its own outside a block.
 #
 # Usage: scripts/fuzz.sh [seconds per target]      (default 60)
-# Environment: TAVO_FUZZ_TARGETS (default: all six), TAVO_FUZZ_KEEP=<folder> keeps
+# Environment: TAVO_FUZZ_TARGETS (default: all seven), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
 set -euo pipefail
@@ -15,7 +15,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
-TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_characters})
+TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_characters fuzz_session})
 JOBS=${TAVO_JOBS:-2}
 
 find_clang() {
