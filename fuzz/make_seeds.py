@@ -509,6 +509,19 @@ def session_seeds():
     step(c, "up", how=2)
     yield "patrols_and_clock_jumps", c.data()
 
+    # Regression: a character whose text is a control character only was made to
+    # listen though no box opened, and stood still for good.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 6, 4, hero=(1, 1), people=[{"at": (1, 2), "move": "wander", "text": "\x07", "pace": 40}])
+    plan(c, 3, 3)
+    plan(c, 3, 3)
+    start(c, 2)
+    key(c, "space")
+    frame(c, 400, 1)
+    frame(c, 400, 1)
+    yield "regression_text_with_nothing_visible", c.data()
+
 
 def main():
     for name, text in INI_SEEDS.items():

@@ -25,6 +25,7 @@ namespace tavofuzz {
 namespace {
 
 constexpr int MAX_OPERATIONS = 64;
+constexpr int MAX_SHOWS = 6;
 constexpr int CELL = SESSION_TILE;
 
 std::string scratchFolder;
@@ -250,7 +251,11 @@ class SessionRun {
         }
         setAnimTicks(now);
         const Snapshot before = snapshot();
-        const int how = input.ConsumeIntegralInRange(0, 3);
+        int how = input.ConsumeIntegralInRange(0, 3);  // 0 and 3 end with the picture shown
+        // Showing the picture (a 2x stretch onto the screen) is the same library code
+        // every time and most of a frame's cost, under valgrind above all: past a
+        // few in an input, frames stop after drawing.
+        if (how == 0 || how == 3) how = shows < MAX_SHOWS ? (++shows, how) : 2;
         if (how == 0) {
             if (input.ConsumeBool()) setFpsTick(1);
             engine->runFrame(fps);  // a key (none here), a message, update, draw, show
@@ -265,6 +270,8 @@ class SessionRun {
         if (after.generation == before.generation) {
             FUZZ_CHECK(after.position == before.position && after.path == before.path);
             FUZZ_CHECK(after.talking == before.talking);
+        } else if (!doorStepDue(before)) {
+            FUZZ_CHECK(session->errorText().empty());  // no door: the watch read a good file
         }
     }
 
@@ -350,6 +357,9 @@ class SessionRun {
 
     // --- checks
 
+    // The hero's step onto a door has ended, and the door has not been taken yet.
+    bool doorStepDue(const Snapshot& before) const { return doorStepPending && !before.moving; }
+
     // A step that ends on a door takes it, or is refused with the reason shown, at
     // the first frame or step after it ended: the hero never walks on from a door it
     // stepped onto as if it were floor, and a frame travels only from such a step.
@@ -360,7 +370,7 @@ class SessionRun {
         Level& level = session->currentLevel();
         const bool changedLevel = after.generation != before.generation;
         const bool walked = !changedLevel && after.position != before.position;
-        const bool due = doorStepPending && !before.moving;  // the step has ended
+        const bool due = doorStepDue(before);
         // Seen by a frame's update, or by a step that walked or took a door.
         const bool seen =
             due && (kind == Kind::Frame || walked || (kind == Kind::Step && changedLevel));
@@ -428,6 +438,7 @@ class SessionRun {
     LevelSession* session = nullptr;
     FpsCounter fps{15};
     std::uint32_t now = 0;
+    int shows = 0;                 // frames that showed the picture
     bool doorStepPending = false;  // the hero stepped onto a door that has not been taken
 };
 
