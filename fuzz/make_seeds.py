@@ -312,7 +312,7 @@ def start(c, maps, spelling=0, seed=7, clock=1000, near_wrap=False):
 
 
 def key(c, name, ascii_code=0):
-    c.pick(0, 15, 0)
+    c.pick(0, 17, 0)
     if name in KEYS:
         c.pick(0, 13, KEYS.index(name))
     else:
@@ -322,12 +322,12 @@ def key(c, name, ascii_code=0):
 
 
 def dispatch(c):
-    c.pick(0, 15, 5)
+    c.pick(0, 17, 5)
 
 
 def frame(c, ms, how=3, fps_tick=False):
     """how: 0 runFrame, 1 update, 2 update+draw, 3 update+draw+show."""
-    c.pick(0, 15, 7)
+    c.pick(0, 17, 7)
     if ms <= 40:
         c.pick(0, 3, 0)
         c.pick(0, 40, ms)
@@ -356,7 +356,7 @@ def step(c, direction, frames=5, how=3):
 def rewrite(c, map_index, variant, seconds=2, **edit):
     """variant: 0 new plan (edit['plan'](c) draws it), 1 wall moved, 2 door removed,
     3 damaged, 4 removed, 5 saved again."""
-    c.pick(0, 15, 11)
+    c.pick(0, 17, 11)
     c.pick(0, 2, map_index)
     c.pick(0, 5, variant)
     if variant == 0:
@@ -375,17 +375,25 @@ def rewrite(c, map_index, variant, seconds=2, **edit):
         c.pick(0, 3, seconds)
 
 
+def stroll(c, direction, pace=130):
+    """An arrow key, then the engine's frames `pace` ms apart until its step has ended."""
+    c.pick(0, 17, 15)
+    c.pick(0, 3, ["up", "down", "left", "right"].index(direction))
+    c.pick(0, 255, 0)
+    c.pick(40, 200, pace)
+
+
 def reload(c):
-    c.pick(0, 15, 12)
+    c.pick(0, 17, 12)
 
 
 def pass_door(c, doors, which):
-    c.pick(0, 15, 13)
+    c.pick(0, 17, 13)
     c.pick(0, doors - 1, which)
 
 
 def walk(c, direction):
-    c.pick(0, 15, 14)
+    c.pick(0, 17, 14)
     c.pick(0, 3, ["up", "down", "left", "right"].index(direction))
 
 
@@ -508,6 +516,25 @@ def session_seeds():
         frame(c, 130, 3)
     step(c, "up", how=2)
     yield "patrols_and_clock_jumps", c.data()
+
+    # Strolls: a key, then the engine's frames until the step has ended. Through a door
+    # into the map in rooms/, back through "../", on through a door in b whose spawn
+    # is missing, and over a door to the map itself.
+    c = Choices()
+    c.pick(2, 3, 3)
+    plan(c, 8, 6, hero=(1, 1), spots={"back": (1, 4)},
+         doors=[(3, 1, False, False, 2, 0, 0), (5, 4, False, False, 0, 1, 1)],
+         people=[{"at": (6, 2), "move": "wander", "pace": 90, "text": "Hm."}])
+    plan(c, 6, 6, spots={"arrive": (2, 2)}, doors=[(3, 2, False, False, 2, 0, 3)])
+    plan(c, 7, 5, spots={"arrive": (3, 3)}, doors=[(3, 1, False, False, 0, 2, 1)],
+         signs=[(5, 3, 1, 1, "Rooms.")])
+    start(c, 3)
+    for d in ["right", "right", "up", "up", "right", "right", "right", "right"]:
+        stroll(c, d, 130)
+    for d in ["down", "right", "right", "up", "left"]:
+        stroll(c, d, 45)
+    key(c, "space")
+    yield "strolls_through_doors", c.data()
 
     # Regression: a character whose text is a control character only was made to
     # listen though no box opened, and stood still for good.

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int MAX_OPERATIONS = 64;
 constexpr int MAX_SHOWS = 6;
+constexpr int STROLL_FRAMES = 24;
 constexpr int CELL = SESSION_TILE;
 
 std::string scratchFolder;
@@ -92,10 +93,7 @@ class SessionRun {
     void run() {
         if (!start()) return;
         checkShownLevel();
-        for (int i = 0; i < MAX_OPERATIONS && input.remaining_bytes() > 0; ++i) {
-            operate();
-            checkShownLevel();
-        }
+        for (int i = 0; i < MAX_OPERATIONS && input.remaining_bytes() > 0; ++i) operate();
     }
 
   private:
@@ -135,52 +133,50 @@ class SessionRun {
     // What kind of operation ran, for the door rule.
     enum class Kind { Key, Step, Frame, Edit, Reload, Door };
 
-    void operate() {
+    // Runs one operation of `kind`, then checks what every operation keeps.
+    template <typename Operation>
+    void checked(Kind kind, Operation operation) {
         const Snapshot before = snapshot();
-        Kind kind = Kind::Key;
-        switch (input.ConsumeIntegralInRange(0, 15)) {
+        operation();
+        followDoorRule(before, kind);
+        checkShownLevel();
+    }
+
+    void operate() {
+        switch (input.ConsumeIntegralInRange(0, 17)) {
             case 0:
             case 1:
             case 2:
             case 3:
             case 4:
-                pressKey();
+                checked(Kind::Key, [&] { pressKey(pickScancode()); });
                 break;
             case 5:
             case 6:
-                dispatch();
-                kind = Kind::Step;
+                checked(Kind::Step, [&] { dispatch(); });
                 break;
             case 7:
             case 8:
             case 9:
             case 10:
-                frame();
-                kind = Kind::Frame;
+                checked(Kind::Frame, [&] { frame(); });
                 break;
             case 11:
-                rewrite();
-                kind = Kind::Edit;
+                checked(Kind::Edit, [&] { rewrite(); });
                 break;
             case 12:
-                reload();
-                kind = Kind::Reload;
+                checked(Kind::Reload, [&] { reload(); });
                 break;
             case 13:
-                passDoor();
-                kind = Kind::Door;
+                checked(Kind::Door, [&] { passDoor(); });
                 break;
             case 14:
-                walkDirectly();
-                kind = Kind::Step;
+                checked(Kind::Step, [&] { walkDirectly(); });
                 break;
             default:
-                pressKey();
-                frame();
-                kind = Kind::Frame;
+                stroll();
                 break;
         }
-        followDoorRule(before, kind);
     }
 
     int pickScancode() {
@@ -192,8 +188,7 @@ class SessionRun {
         return input.ConsumeIntegralInRange(0, KEY_MAX - 1);
     }
 
-    void pressKey() {
-        const int scancode = pickScancode();
+    void pressKey(int scancode) {
         const Snapshot before = snapshot();
         engine->handleKey(scancode << 8 | input.ConsumeIntegral<std::uint8_t>());
         const Snapshot after = snapshot();
@@ -234,37 +229,74 @@ class SessionRun {
         checkStep(before);
     }
 
+    // A walking key as a player presses it: the key, then the engine's frames at an
+    // even pace until its step has ended, and one frame more (that frame's update
+    // is where a door it ended on is taken).
+    void stroll() {
+        static constexpr int arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+        const int scancode = arrows[input.ConsumeIntegralInRange(0, 3)];
+        checked(Kind::Key, [&] { pressKey(scancode); });
+        const auto pace = input.ConsumeIntegralInRange<std::uint32_t>(40, 200);
+        for (int i = 0; i < STROLL_FRAMES; ++i) {
+            const bool settled = !session->hero().isMoving() && engine->getQueue().isEmpty();
+            checked(Kind::Frame, [&] {
+                advanceClock(pace);
+                frameAs(ENGINE_FRAME);
+            });
+            if (settled) break;
+        }
+    }
+
+    void advanceClock(std::uint32_t milliseconds) {
+        now += milliseconds;
+        setAnimTicks(now);
+    }
+
     void frame() {
         switch (input.ConsumeIntegralInRange(0, 3)) {
             case 0:
-                now += input.ConsumeIntegralInRange<std::uint32_t>(0, 40);
+                advanceClock(input.ConsumeIntegralInRange<std::uint32_t>(0, 40));
                 break;
             case 1:
-                now += input.ConsumeIntegralInRange<std::uint32_t>(0, 400);
+                advanceClock(input.ConsumeIntegralInRange<std::uint32_t>(0, 400));
                 break;
             case 2:
-                now += input.ConsumeIntegralInRange<std::uint32_t>(0, 100000);
+                advanceClock(input.ConsumeIntegralInRange<std::uint32_t>(0, 100000));
                 break;
             default:
-                now += input.ConsumeIntegral<std::uint32_t>();
+                advanceClock(input.ConsumeIntegral<std::uint32_t>());
                 break;
         }
-        setAnimTicks(now);
-        const Snapshot before = snapshot();
-        int how = input.ConsumeIntegralInRange(0, 3);  // 0 and 3 end with the picture shown
+        const int how = input.ConsumeIntegralInRange<int>(ENGINE_FRAME, UPDATE_DRAW_SHOW);
+        if (how == ENGINE_FRAME && input.ConsumeBool()) setFpsTick(1);
+        frameAs(how);
+    }
+
+    // How a frame runs: the engine's own (key, message, update, draw, show, fps), or
+    // the session's update alone, with draw, or with draw and show.
+    enum FrameKind { ENGINE_FRAME, UPDATE, UPDATE_DRAW, UPDATE_DRAW_SHOW };
+
+    void frameAs(int how) {  // a FrameKind
         // Showing the picture (a 2x stretch onto the screen) is the same library code
         // every time and most of a frame's cost, under valgrind above all: past a
         // few in an input, frames stop after drawing.
-        if (how == 0 || how == 3) how = shows < MAX_SHOWS ? (++shows, how) : 2;
-        if (how == 0) {
-            if (input.ConsumeBool()) setFpsTick(1);
-            engine->runFrame(fps);  // a key (none here), a message, update, draw, show
+        const bool shown = (how == ENGINE_FRAME || how == UPDATE_DRAW_SHOW) && shows < MAX_SHOWS;
+        shows += shown ? 1 : 0;
+        const Snapshot before = snapshot();
+        if (how == ENGINE_FRAME) {
+            if (shown) {
+                engine->runFrame(fps);
+            } else {  // the same frame without its show
+                engine->dispatchMessage();
+                engine->getScene().update(getAnimTicks());
+                engine->renderAll();
+            }
             checkStep(before);
             return;
         }
         session->update(now);
-        if (how >= 2) session->draw();
-        if (how >= 3) session->show();
+        if (how >= UPDATE_DRAW) session->draw();
+        if (shown) session->show();
         // Only a door or a reload, both a change of level, move the hero in a frame.
         const Snapshot after = snapshot();
         if (after.generation == before.generation) {
