@@ -375,12 +375,15 @@ def rewrite(c, map_index, variant, seconds=2, **edit):
         c.pick(0, 3, seconds)
 
 
-def stroll(c, direction, pace=130):
-    """An arrow key, then the engine's frames `pace` ms apart until its step has ended."""
+def stroll(c, direction, pace=130, held_frames=0):
+    """An arrow key, then the engine's frames `pace` ms apart until its step has ended;
+    or held down: the key again before each of `held_frames` frames."""
     c.pick(0, 17, 15)
     c.pick(0, 3, ["up", "down", "left", "right"].index(direction))
-    c.pick(0, 255, 0)
     c.pick(40, 200, pace)
+    c.flag(held_frames > 0)
+    if held_frames:
+        c.pick(1, 24, held_frames)
 
 
 def reload(c):
@@ -535,6 +538,19 @@ def session_seeds():
         stroll(c, d, 45)
     key(c, "space")
     yield "strolls_through_doors", c.data()
+
+    # A held arrow: a key in every frame, so the step after the one that ends on a door
+    # comes before the update that takes it.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 10, 4, hero=(1, 1), spots={"back": (1, 2)}, doors=[(4, 1, False, False, 1, 0, 0)])
+    plan(c, 10, 4, spots={"arrive": (1, 1)}, doors=[(5, 1, False, False, 0, 0, 1)])
+    plan(c, 3, 3)
+    start(c, 2)
+    stroll(c, "right", 40, held_frames=24)
+    stroll(c, "right", 40, held_frames=24)
+    stroll(c, "right", 130, held_frames=24)
+    yield "held_arrow_over_doors", c.data()
 
     # Regression: a character whose text is a control character only was made to
     # listen though no box opened, and stood still for good.

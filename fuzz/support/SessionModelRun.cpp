@@ -78,6 +78,7 @@ int cellsBetween(Point a, Point b) { return std::abs(a.x - b.x) + std::abs(a.y -
 // What an operation may change, taken before it.
 struct Snapshot {
     Point position;
+    bool onDoor;  // the shown level has a door there
     bool moving;
     std::uint8_t facing;
     std::uint32_t generation;
@@ -149,7 +150,10 @@ class SessionRun {
             case 2:
             case 3:
             case 4:
-                checked(Kind::Key, [&] { pressKey(pickScancode()); });
+                checked(Kind::Key, [&] {
+                    const int scancode = pickScancode();
+                    pressKey(scancode, input.ConsumeIntegral<std::uint8_t>());
+                });
                 break;
             case 5:
             case 6:
@@ -188,9 +192,9 @@ class SessionRun {
         return input.ConsumeIntegralInRange(0, KEY_MAX - 1);
     }
 
-    void pressKey(int scancode) {
+    void pressKey(int scancode, std::uint8_t ascii) {
         const Snapshot before = snapshot();
-        engine->handleKey(scancode << 8 | input.ConsumeIntegral<std::uint8_t>());
+        engine->handleKey(scancode << 8 | ascii);
         const Snapshot after = snapshot();
         // A key never moves the hero by itself: a walking key queues a step.
         FUZZ_CHECK(after.position == before.position && after.generation == before.generation);
@@ -229,21 +233,25 @@ class SessionRun {
         checkStep(before);
     }
 
-    // A walking key as a player presses it: the key, then the engine's frames at an
-    // even pace until its step has ended, and one frame more (that frame's update
-    // is where a door it ended on is taken).
+    // An arrow as a player presses it: the key, then the engine's frames at an even
+    // pace until its step has ended, and one frame more (that frame's update is
+    // where a door it ended on is taken). Or held down: the key again before each
+    // of a number of frames, as the keyboard repeats it.
     void stroll() {
         static constexpr int arrows[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
         const int scancode = arrows[input.ConsumeIntegralInRange(0, 3)];
-        checked(Kind::Key, [&] { pressKey(scancode); });
+        checked(Kind::Key, [&] { pressKey(scancode, 0); });
         const auto pace = input.ConsumeIntegralInRange<std::uint32_t>(40, 200);
-        for (int i = 0; i < STROLL_FRAMES; ++i) {
+        const bool held = input.ConsumeBool();
+        const int frames = held ? input.ConsumeIntegralInRange(1, STROLL_FRAMES) : STROLL_FRAMES;
+        for (int i = 0; i < frames; ++i) {
             const bool settled = !session->hero().isMoving() && engine->getQueue().isEmpty();
+            if (held && i > 0) checked(Kind::Key, [&] { pressKey(scancode, 0); });
             checked(Kind::Frame, [&] {
                 advanceClock(pace);
                 frameAs(ENGINE_FRAME);
             });
-            if (settled) break;
+            if (settled && !held) break;
         }
     }
 
@@ -302,7 +310,7 @@ class SessionRun {
         if (after.generation == before.generation) {
             FUZZ_CHECK(after.position == before.position && after.path == before.path);
             FUZZ_CHECK(after.talking == before.talking);
-        } else if (!doorStepDue(before)) {
+        } else if (!(stepEnded(before) && before.onDoor)) {
             FUZZ_CHECK(session->errorText().empty());  // no door: the watch read a good file
         }
     }
@@ -389,42 +397,48 @@ class SessionRun {
 
     // --- checks
 
-    // The hero's step onto a door has ended, and the door has not been taken yet.
-    bool doorStepDue(const Snapshot& before) const { return doorStepPending && !before.moving; }
+    // The hero's last step has ended, and no update or step has looked at where.
+    bool stepEnded(const Snapshot& before) const { return stepPending && !before.moving; }
 
     // A step that ends on a door takes it, or is refused with the reason shown, at
     // the first frame or step after it ended: the hero never walks on from a door it
-    // stepped onto as if it were floor, and a frame travels only from such a step.
-    // The model follows the session's rules for such a step: a reload that leaves
-    // the hero on its cell keeps it, a door taken directly or a change of cell ends it.
+    // stepped onto as if it were floor, and a frame or a step travels only from such a
+    // step. The model follows the session's rules for the hero's last step: a reload
+    // that leaves the hero on its cell keeps it (a door the new level has there then
+    // counts), a door taken directly or a change of cell ends it.
     void followDoorRule(const Snapshot& before, Kind kind) {
         const Snapshot after = snapshot();
-        Level& level = session->currentLevel();
         const bool changedLevel = after.generation != before.generation;
         const bool walked = !changedLevel && after.position != before.position;
-        const bool due = doorStepDue(before);
+        const bool ended = stepEnded(before);
+        const bool onDoor = ended && before.onDoor;
         // Seen by a frame's update, or by a step that walked or took a door.
         const bool seen =
-            due && (kind == Kind::Frame || walked || (kind == Kind::Step && changedLevel));
+            ended && (kind == Kind::Frame || walked || (kind == Kind::Step && changedLevel));
         if (seen) {
-            FUZZ_CHECK(changedLevel || session->errorText().rfind("Door refused: ", 0) == 0);
-            doorStepPending = false;
+            if (onDoor)
+                FUZZ_CHECK(changedLevel || session->errorText().rfind("Door refused: ", 0) == 0);
+            stepPending = false;
         }
         // Keys and edits change no level; a step changes it only by taking such a door.
         if (kind == Kind::Key || kind == Kind::Edit) FUZZ_CHECK(!changedLevel);
-        if (kind == Kind::Step && changedLevel) FUZZ_CHECK(due && !before.talking);
-        if (kind == Kind::Frame && after.path != before.path) FUZZ_CHECK(due);
-        const bool onDoor = level.doors().at(after.position.x, after.position.y) != nullptr;
+        if (kind == Kind::Step && changedLevel) FUZZ_CHECK(onDoor && !before.talking);
+        if (kind == Kind::Frame && after.path != before.path) FUZZ_CHECK(onDoor);
         if (changedLevel && !seen)
-            doorStepPending = doorStepPending && kind != Kind::Door &&
-                              after.position == before.position && onDoor;
-        if (walked) doorStepPending = onDoor;
+            stepPending = stepPending && kind != Kind::Door && after.position == before.position;
+        if (walked) stepPending = true;
     }
 
     Snapshot snapshot() {
         Being& hero = session->hero();
-        return Snapshot{hero.getPosition(),    hero.isMoving() != 0, hero.getFacing(),
-                        session->generation(), session->isTalking(), engine->getQueue().getCount(),
+        const Point at = hero.getPosition();
+        return Snapshot{at,
+                        session->currentLevel().doors().at(at.x, at.y) != nullptr,
+                        hero.isMoving() != 0,
+                        hero.getFacing(),
+                        session->generation(),
+                        session->isTalking(),
+                        engine->getQueue().getCount(),
                         session->currentPath()};
     }
 
@@ -470,8 +484,8 @@ class SessionRun {
     LevelSession* session = nullptr;
     FpsCounter fps{15};
     std::uint32_t now = 0;
-    int shows = 0;                 // frames that showed the picture
-    bool doorStepPending = false;  // the hero stepped onto a door that has not been taken
+    int shows = 0;             // frames that showed the picture
+    bool stepPending = false;  // the hero's last step, until something looks where it ended
 };
 
 }  // namespace
