@@ -200,7 +200,9 @@ def tmx_seeds():
 #
 # FuzzedDataProvider takes whole numbers from the end of the input and strings from
 # its front, so a seed is written as the choices the run makes, in its order, with
-# the same ranges as fuzz/support/SessionModelRun.cpp and SessionMapPlan.cpp.
+# the same ranges as fuzz/support/SessionModelRun.cpp and SessionMapPlan.cpp. The
+# corpus's grown_* files are not made here: they are inputs a 5-minute run kept that
+# take doors through the frame loop and through steps, beside reloads and refusals.
 
 
 class Choices:
