@@ -325,6 +325,378 @@ def tmx_seeds():
                                 '</data></layer>\n</map>\n')
 
 
+# --- a map world through the engine (fuzz_session)
+#
+# FuzzedDataProvider takes whole numbers from the end of the input and strings from
+# its front, so a seed is written as the choices the run makes, in its order, with
+# the same ranges as fuzz/support/SessionModelRun.cpp and SessionMapPlan.cpp. The
+# corpus's grown_* files are not made here: they are inputs a 5-minute run kept that
+# take doors through the frame loop and through steps, beside reloads and refusals.
+
+
+class Choices:
+    def __init__(self):
+        self.front = bytearray()  # strings, in the order they are taken
+        self.back = bytearray()   # numbers' bytes, in the order they are taken
+
+    def pick(self, low, high, value):
+        """ConsumeIntegralInRange(low, high) giving `value`: as many bytes as the range needs."""
+        assert low <= value <= high, (low, value, high)
+        span, offset, used = high - low, 0, 0
+        while offset < 64 and (span >> offset) > 0:
+            used += 1
+            offset += 8
+        self.back += bytes(((value - low) >> (8 * (used - 1 - i))) & 0xFF for i in range(used))
+
+    def flag(self, on):
+        self.pick(0, 255, 1 if on else 0)
+
+    def u32(self, value):
+        self.pick(0, 2**32 - 1, value)
+
+    def text(self, s):
+        """ConsumeRandomLengthString: a backslash doubled, a backslash and another byte end it."""
+        self.front += s.encode("latin-1").replace(b"\\", b"\\\\") + b"\\;"
+
+    def data(self):
+        return bytes(self.front) + bytes(reversed(self.back))
+
+
+KEYS = ["up", "down", "left", "right", "w", "a", "s", "d", "space", "enter", "enter_pad", "esc"]
+SAYINGS = {"": 0, "Hello.": 1, "long": 2}
+
+
+def cell(c, at, w, h):
+    c.pick(-1, w, at[0])
+    c.pick(-1, h, at[1])
+
+
+def saying(c, text):
+    if text in SAYINGS:
+        c.pick(0, 3, SAYINGS[text])
+    else:
+        c.pick(0, 3, 3)
+        c.text(text)
+
+
+def plan(c, w, h, walls=(), closed=False, hero=None, people=(), signs=(), spots=(), doors=(),
+         over=False, animation_ms=200):
+    """A map plan as MapPlan::draw takes it. walls: (x, y, gid 2..5) or, closed, (x, y) open;
+    people: dicts; signs: (x, y, w, h, text); spots: {name: (x, y)};
+    doors: (x, y, wide, tall, target 0..3, spelling 0..4, spawn 0..3)."""
+    c.pick(1, 24, w)
+    c.pick(1, 24, h)
+    c.pick(0, 7, 0 if closed else 1)
+    c.pick(0, min(48, w * h), len(walls))
+    for wall in walls:
+        c.pick(0, w * h - 1, wall[1] * w + wall[0])
+        if not closed:
+            c.pick(2, 5, wall[2])
+    c.flag(over)
+    if over:
+        for _ in range(0, w * h, 4):
+            c.pick(0, 9, 3)
+    c.pick(1, 1000, animation_ms)
+    c.pick(0, 3, 1 if hero else 0)
+    cell(c, hero or (0, 0), w, h)
+    c.pick(0, 10, len(people))
+    for p in people:
+        move = {"stand": 0, "wander": 1, "patrol": 2}[p.get("move", "stand")]
+        cell(c, p["at"], w, h)
+        c.pick(0, 2, move)
+        saying(c, p.get("text", ""))
+        c.pick(1, 2000, p.get("pace", 300))
+        c.pick(0, 6, p.get("radius", 2))
+        if move == 2:
+            c.pick(1, 4, len(p["path"]))
+            for x, y in p["path"]:
+                c.pick(-w, w, x)
+                c.pick(-h, h, y)
+        c.pick(0, 4, p.get("facing", 0))
+        c.flag(p.get("class", False))
+    c.pick(0, 3, len(signs))
+    for x, y, sw, sh, text in signs:
+        cell(c, (x, y), w, h)
+        c.pick(1, 3, sw)
+        c.pick(1, 3, sh)
+        saying(c, text)
+    for name in ("arrive", "back"):
+        c.pick(0, 3, 1 if name in spots else 0)
+        if name in spots:
+            cell(c, spots[name], w, h)
+    c.pick(0, 4, len(doors))
+    for x, y, wide, tall, target, spelling, spawn in doors:
+        cell(c, (x, y), w, h)
+        c.pick(0, 3, 0 if wide else 1)
+        c.pick(0, 3, 0 if tall else 1)
+        c.pick(0, 3, target)
+        c.pick(0, 4, spelling)
+        c.pick(0, 3, spawn)
+
+
+def start(c, maps, spelling=0, seed=7, clock=1000, near_wrap=False):
+    """Before it: c.pick(2, 3, maps) and the three plans; see session_seeds."""
+    c.pick(0, 3, spelling)
+    c.u32(seed)
+    c.flag(near_wrap)
+    c.pick(0, 2000 if near_wrap else 5000, clock)
+
+
+def key(c, name, ascii_code=0):
+    c.pick(0, 17, 0)
+    if name in KEYS:
+        c.pick(0, 13, KEYS.index(name))
+    else:
+        c.pick(0, 13, 12)
+        c.pick(0, 126, name)
+    c.pick(0, 255, ascii_code)
+
+
+def dispatch(c):
+    c.pick(0, 17, 5)
+
+
+def frame(c, ms, how=3, fps_tick=False):
+    """how: 0 runFrame, 1 update, 2 update+draw, 3 update+draw+show."""
+    c.pick(0, 17, 7)
+    if ms <= 40:
+        c.pick(0, 3, 0)
+        c.pick(0, 40, ms)
+    elif ms <= 400:
+        c.pick(0, 3, 1)
+        c.pick(0, 400, ms)
+    elif ms <= 100000:
+        c.pick(0, 3, 2)
+        c.pick(0, 100000, ms)
+    else:
+        c.pick(0, 3, 3)
+        c.u32(ms)
+    c.pick(0, 3, how)
+    if how == 0:
+        c.flag(fps_tick)
+
+
+def step(c, direction, frames=5, how=3):
+    """A walking key, its message, and frames enough for the step to end."""
+    key(c, direction)
+    dispatch(c)
+    for _ in range(frames):
+        frame(c, 130, how)
+
+
+def rewrite(c, map_index, variant, seconds=2, **edit):
+    """variant: 0 new plan (edit['plan'](c) draws it), 1 wall moved, 2 door removed,
+    3 damaged, 4 removed, 5 saved again."""
+    c.pick(0, 17, 11)
+    c.pick(0, 2, map_index)
+    c.pick(0, 5, variant)
+    if variant == 0:
+        edit["plan"](c)
+    elif variant == 1:
+        c.pick(0, edit["walls"] - 1, edit["wall"])
+        c.pick(0, edit["cells"] - 1, edit["to"])
+    elif variant == 2:
+        c.pick(0, edit["doors"] - 1, edit["door"])
+    elif variant == 3:
+        c.pick(0, 65535, edit["at"])  # any map text here is 256 to 65535 bytes long
+        c.pick(0, 2, edit["how"])
+        if edit["how"] != 0:
+            c.text(edit["bytes"])
+    if variant != 4:
+        c.pick(0, 3, seconds)
+
+
+def stroll(c, direction, pace=130, held_frames=0):
+    """An arrow key, then the engine's frames `pace` ms apart until its step has ended;
+    or held down: the key again before each of `held_frames` frames."""
+    c.pick(0, 17, 15)
+    c.pick(0, 3, ["up", "down", "left", "right"].index(direction))
+    c.pick(40, 200, pace)
+    c.flag(held_frames > 0)
+    if held_frames:
+        c.pick(1, 24, held_frames)
+
+
+def reload(c):
+    c.pick(0, 17, 12)
+
+
+def pass_door(c, doors, which):
+    c.pick(0, 17, 13)
+    c.pick(0, doors - 1, which)
+
+
+def walk(c, direction):
+    c.pick(0, 17, 14)
+    c.pick(0, 3, ["up", "down", "left", "right"].index(direction))
+
+
+def session_seeds():
+    # Through a door and back: a.tmx's door at (5, 2) to b.tmx's "arrive", b's door back.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 10, 8, walls=[(4, 4, 2), (7, 1, 3)], hero=(2, 2), spots={"back": (4, 2)},
+         doors=[(5, 2, False, False, 1, 0, 0)],
+         people=[{"at": (8, 6), "move": "wander", "text": "Hello.", "pace": 200}])
+    plan(c, 12, 9, hero=(1, 1), spots={"arrive": (6, 4)}, doors=[(9, 4, False, False, 0, 1, 1)],
+         people=[{"at": (3, 3), "move": "patrol", "path": [(4, 0), (4, 3)], "text": "long"}])
+    plan(c, 3, 3)
+    start(c, 2)
+    for d in ["right", "right", "right"]:
+        step(c, d)
+    for d in ["right", "right", "right"]:
+        step(c, d, how=0)
+    pass_door(c, 1, 0)
+    yield "walk_through_doors", c.data()
+
+    # Talk: a wanderer beside the hero with text for several pages; keys while it talks.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 8, 6, hero=(2, 2), signs=[(2, 4, 2, 1, "Well.")],
+         people=[{"at": (3, 2), "move": "wander", "text": "long", "pace": 50, "radius": 2},
+                 {"at": (1, 2), "text": "Hi there."}])
+    plan(c, 4, 4)
+    plan(c, 4, 4)
+    start(c, 2, spelling=1)
+    walk(c, "right")
+    key(c, "space")
+    for d in ["up", "left", "d"]:
+        key(c, d)
+        dispatch(c)
+        frame(c, 300)
+    for _ in range(6):
+        key(c, "enter")
+        frame(c, 200, 2)
+    key(c, "left")
+    dispatch(c)
+    key(c, "space")
+    frame(c, 2000, 3)
+    step(c, "down")
+    key(c, "enter_pad")
+    yield "talk_while_they_wander", c.data()
+
+    # Edits while it runs: a wall moved (the watch reloads), a save cut short (refused,
+    # the notice says why), a good save again, a reload by hand, the file removed.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 9, 7, walls=[(3, 3, 2), (5, 1, 4)], hero=(3, 2),
+         people=[{"at": (6, 5), "text": "Hi."}])
+    plan(c, 5, 5)
+    plan(c, 5, 5)
+    start(c, 2, spelling=2, clock=100)
+    step(c, "down")
+    rewrite(c, 0, 1, walls=2, wall=0, cells=63, to=3 * 9 + 3)
+    frame(c, 300)
+    rewrite(c, 0, 3, at=700, how=0)
+    frame(c, 300)
+    frame(c, 300, 0, fps_tick=True)
+    rewrite(c, 0, 3, at=400, how=1, bytes="<layer name=\"x\">\x01&#9;")
+    reload(c)
+    rewrite(c, 0, 5, seconds=3)
+    frame(c, 260)
+    rewrite(c, 0, 4)
+    reload(c)
+    frame(c, 300)
+    yield "edits_while_running", c.data()
+
+    # Doors that refuse: to a missing map, to a missing spawn, to a map cut short; and
+    # one to the map itself.
+    c = Choices()
+    c.pick(2, 3, 3)
+    plan(c, 12, 6, hero=(1, 1), spots={"arrive": (8, 4)},
+         doors=[(2, 1, False, False, 3, 0, 0), (1, 2, False, False, 2, 0, 3),
+                (0, 1, False, False, 1, 2, 0), (6, 1, True, True, 0, 3, 0)])
+    plan(c, 6, 6, spots={"arrive": (2, 2)})
+    plan(c, 7, 5, spots={"arrive": (3, 3), "back": (1, 1)}, doors=[(4, 4, False, False, 0, 2, 1)])
+    start(c, 3, spelling=3)
+    for which in range(4):
+        pass_door(c, 4, which)
+    step(c, "right")
+    step(c, "down")
+    rewrite(c, 1, 3, at=300, how=2, bytes="")
+    walk(c, "left")
+    yield "doors_that_refuse", c.data()
+
+    # No free cell: a 2 x 2 map with three people, then a map closed all over.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 2, 2, hero=(0, 0), people=[{"at": (0, 0)}, {"at": (1, 0)}, {"at": (1, 1)},
+                                       {"at": (0, 1), "move": "wander", "pace": 1}])
+    plan(c, 3, 3, closed=True, walls=[(1, 1)])
+    plan(c, 1, 1)
+    start(c, 2)
+    frame(c, 500, 3)
+    step(c, "up")
+    rewrite(c, 0, 0, plan=lambda c: plan(c, 1, 1, closed=True))
+    frame(c, 300, 3)
+    rewrite(c, 0, 0, plan=lambda c: plan(c, 3, 1, people=[{"at": (2, 0)}]))
+    reload(c)
+    step(c, "right")
+    yield "no_free_cell", c.data()
+
+    # Patrols, animated tiles and jumps of the clock, past its wrap.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 24, 24, walls=[(x, 10, 3) for x in range(0, 24, 2)], over=True, hero=(12, 12),
+         animation_ms=37,
+         people=[{"at": (2, 2), "move": "patrol", "path": [(5, 0), (5, 5), (0, 5)], "text": "Ho."},
+                 {"at": (20, 20), "move": "patrol", "path": [(-20, -3)]},
+                 {"at": (12, 13), "move": "wander", "pace": 1, "radius": 6, "class": True}])
+    plan(c, 4, 4)
+    plan(c, 4, 4)
+    start(c, 2, near_wrap=True, clock=700)
+    for ms in [40, 400, 99999, 2**31 + 5, 130, 2**32 - 200, 7]:
+        frame(c, ms, 0)
+        frame(c, 130, 3)
+    step(c, "up", how=2)
+    yield "patrols_and_clock_jumps", c.data()
+
+    # Strolls: a key, then the engine's frames until the step has ended. Through a door
+    # into the map in rooms/, back through "../", on through a door in b whose spawn
+    # is missing, and over a door to the map itself.
+    c = Choices()
+    c.pick(2, 3, 3)
+    plan(c, 8, 6, hero=(1, 1), spots={"back": (1, 4)},
+         doors=[(3, 1, False, False, 2, 0, 0), (5, 4, False, False, 0, 1, 1)],
+         people=[{"at": (6, 2), "move": "wander", "pace": 90, "text": "Hm."}])
+    plan(c, 6, 6, spots={"arrive": (2, 2)}, doors=[(3, 2, False, False, 2, 0, 3)])
+    plan(c, 7, 5, spots={"arrive": (3, 3)}, doors=[(3, 1, False, False, 0, 2, 1)],
+         signs=[(5, 3, 1, 1, "Rooms.")])
+    start(c, 3)
+    for d in ["right", "right", "up", "up", "right", "right", "right", "right"]:
+        stroll(c, d, 130)
+    for d in ["down", "right", "right", "up", "left"]:
+        stroll(c, d, 45)
+    key(c, "space")
+    yield "strolls_through_doors", c.data()
+
+    # A held arrow: a key in every frame, so the step after the one that ends on a door
+    # comes before the update that takes it.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 10, 4, hero=(1, 1), spots={"back": (1, 2)}, doors=[(4, 1, False, False, 1, 0, 0)])
+    plan(c, 10, 4, spots={"arrive": (1, 1)}, doors=[(5, 1, False, False, 0, 0, 1)])
+    plan(c, 3, 3)
+    start(c, 2)
+    stroll(c, "right", 40, held_frames=24)
+    stroll(c, "right", 40, held_frames=24)
+    stroll(c, "right", 130, held_frames=24)
+    yield "held_arrow_over_doors", c.data()
+
+    # Regression: a character whose text is a control character only was made to
+    # listen though no box opened, and stood still for good.
+    c = Choices()
+    c.pick(2, 3, 2)
+    plan(c, 6, 4, hero=(1, 1), people=[{"at": (1, 2), "move": "wander", "text": "\x07", "pace": 40}])
+    plan(c, 3, 3)
+    plan(c, 3, 3)
+    start(c, 2)
+    key(c, "space")
+    frame(c, 400, 1)
+    frame(c, 400, 1)
+    yield "regression_text_with_nothing_visible", c.data()
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -336,6 +708,8 @@ def main():
         write("fuzz_model", name, data)
     for name, text in tmx_seeds():
         write("fuzz_tmx", name, text)
+    for name, data in session_seeds():
+        write("fuzz_session", name, data)
     return 0
 
 

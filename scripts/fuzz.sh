@@ -6,8 +6,9 @@
 # without sanitizers: the library is not instrumented, so only valgrind sees a
 # read or write of its own outside a block.
 #
-# Usage: scripts/fuzz.sh [seconds per target]      (default 60)
-# Environment: TAVO_FUZZ_TARGETS (default: all six), TAVO_FUZZ_KEEP=<folder> keeps
+# Usage: scripts/fuzz.sh [seconds per target]      (default 60; fuzz_session takes half
+#        of that when other targets run too, see seconds_for)
+# Environment: TAVO_FUZZ_TARGETS (default: all seven), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
 set -euo pipefail
@@ -15,8 +16,20 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
-TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_characters})
+TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_characters fuzz_session})
 JOBS=${TAVO_JOBS:-2}
+
+# The fuzzing time of one target. fuzz_session's every input runs a whole map world,
+# and replaying its corpus under valgrind takes about half as long as fuzzing
+# it: run beside the others it gets half the time, so that it adds about a minute and
+# a half to the test command's fuzz stage. Run alone it gets all of it.
+seconds_for() {
+    if [[ $1 == fuzz_session && ${#TARGETS[@]} -gt 1 ]]; then
+        echo $(((SECONDS_PER_TARGET + 1) / 2))
+    else
+        echo "$SECONDS_PER_TARGET"
+    fi
+}
 
 find_clang() {
     local candidate
@@ -63,16 +76,17 @@ summary_of() {
 # Runs one target; returns non-zero on any finding.
 fuzz_target() {
     local target=$1 work=$2
-    local corpus=$work/corpus log=$work/fuzz.log
+    local corpus=$work/corpus log=$work/fuzz.log seconds
+    seconds=$(seconds_for "$target")
     mkdir -p "$corpus" "$work/artifacts"
     cp "$ROOT/fuzz/corpus/$target"/* "$corpus"/
-    echo "--- $target: ${SECONDS_PER_TARGET}s on $(ls "$corpus" | wc -l) seeds"
+    echo "--- $target: ${seconds}s on $(ls "$corpus" | wc -l) seeds"
     local status=0
     # -timeout: one input may take at most 10 s; -rss_limit_mb: the process stays
     # under 2 GB; halt_on_error: the first fault ends the run.
     (cd "$work" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        "$BUILD_DIR/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 \
+        "$BUILD_DIR/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
         "$corpus" >"$log" 2>&1) || status=$?
     if ((status != 0)) || compgen -G "$work/artifacts/*" >/dev/null; then
@@ -83,7 +97,7 @@ fuzz_target() {
         echo "fuzz: the input is in $BUILD_DIR/fuzz-artifacts/$target/" >&2
         return 1
     fi
-    echo "$target: $(summary_of "$log") in ${SECONDS_PER_TARGET}s"
+    echo "$target: $(summary_of "$log") in ${seconds}s"
     replay_under_valgrind "$target" "$corpus"
 }
 

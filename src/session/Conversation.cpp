@@ -11,11 +11,13 @@ void Conversation::act(Level& level, Being& hero) {
     }
     const Point faced = hero.getPosition() + directionVector(hero.getFacing());
     if (Character* character = level.characterAt(faced)) {
-        if (!character->text().empty()) {
+        // Only a box that opened makes a listener: a text with nothing visible in it
+        // (spaces, control characters) opens none, and nothing would ever close it.
+        box.open(character->text());
+        if (box.isOpen()) {
             character->setFacing(oppositeDirection(hero.getFacing()));
             character->setListening(true);
             listener = character;
-            box.open(character->text());
             return;
         }
     }

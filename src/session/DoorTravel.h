@@ -30,8 +30,9 @@ class DoorTravel {
     void stepTaken() { stepping = true; }
     // The step was undone (the hero was put elsewhere): its end is no arrival.
     void stepCancelled() { stepping = false; }
-    // Once a frame: the door the hero has just finished stepping onto, once; null
-    // while it walks, stands, or stands elsewhere than a door.
+    // Once a frame, and before the hero's next step: the door the hero has just
+    // finished stepping onto, once; null while it walks, stands, or stands
+    // elsewhere than a door.
     const Door* arrival(Level& shown, Being& hero);
 
   private:

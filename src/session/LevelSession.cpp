@@ -168,6 +168,12 @@ bool LevelSession::openDoor(const Door& door, Level*& target, Point& spawn,
 
 int LevelSession::walkHero(std::int32_t direction) {
     if (talk.isOpen()) return STEP_REFUSED;
+    // A step that ended on a door since the last update: the door comes first, as
+    // that update would have taken it. With a key in every frame (a held key at a
+    // frame limit) this step comes before the update and would walk on past it.
+    // The key was meant for the map being left; a door that refuses lets it walk.
+    if (const Door* arrived = doors.arrival(*level, *walker))
+        if (travel(*arrived)) return STEP_REFUSED;
     const Point from = walker->getPosition();
     const Point to = from + directionVector(direction);
     const Door* door = level->doors().at(to.x, to.y);
@@ -204,13 +210,14 @@ bool LevelSession::passThrough(const Door& door) {
 
 // The screen still shows the level left while it fades out in that level's
 // palette; the new one is drawn while the palette is black and faded in.
-void LevelSession::travel(const Door& door) {
+bool LevelSession::travel(const Door& door) {
     fade.leave(level->palette());
-    if (!passThrough(door)) return;
+    if (!passThrough(door)) return false;
     fade.fadeOut();
     draw();
     show();
     fade.fadeIn(level->palette());
+    return true;
 }
 
 void LevelSession::act() { talk.act(*level, *walker); }

@@ -41,7 +41,8 @@ class LevelSession : public Scene {
     static constexpr std::uint32_t WATCH_INTERVAL_MS = 250;
 
     // What walkHero gives when it refuses a step that Being::walk was not asked
-    // for: the talk box shows, or the door it leads onto cannot be opened.
+    // for: the talk box shows, the door it leads onto cannot be opened, or the hero
+    // has just stepped onto a door, which it takes instead.
     static constexpr int STEP_REFUSED = -3;
 
     LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path);
@@ -77,7 +78,9 @@ class LevelSession : public Scene {
 
     void reload();  // reads the shown map again now
     // A walking key: the step, unless the box shows or a door it leads onto
-    // cannot be opened. 0 stepped, or Being::walk's refusal, or STEP_REFUSED.
+    // cannot be opened; when the hero's last step has just ended on a door that no
+    // update has taken yet, that door is taken instead. 0 stepped, or Being::walk's
+    // refusal, or STEP_REFUSED.
     int walkHero(std::int32_t direction);
     // The action key: the next page or the end of a talk, or a new one with the
     // character or sign the hero faces.
@@ -92,7 +95,7 @@ class LevelSession : public Scene {
     void liftHero();
     Point freeCellNear(Level& next, Point wanted) const;
     bool openDoor(const Door& door, Level*& target, Point& spawn, std::string& targetProblem);
-    void travel(const Door& door);
+    bool travel(const Door& door);  // false: the door refused (the reason is shown)
 
     std::string path;  // of the level shown
     LevelCache cache;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actors/Character.h"
+#include "engine/FpsCounter.h"
 #include "engine/GameEngine.h"
 #include "engine/Timers.h"
 #include "level/LevelData.h"
@@ -490,6 +491,45 @@ TEST_F(LevelSessionTest, ACharacterTurnsToTheHeroAndStaysPutWhileItTalks) {
     EXPECT_EQ(session->walkHero(way), 0);
 }
 
+// A text with nothing visible opens no box: the character must not stay turned
+// to the hero, listening, with no box that could ever end the talk; a sign behind
+// it is read as behind a character with nothing to say.
+TEST_F(LevelSessionTest, ACharacterWithNothingVisibleToSayOpensNoTalkAndGoesOnWandering) {
+    struct Case {
+        const char* what;
+        std::string text;  // as written in the map's XML
+    };
+    const std::vector<Case> cases = {
+        {"spaces", "   "},
+        {"a control character", "&#7;"},
+        {"line ends only", "&#10;&#10;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapText m;
+        m.hero = {2, 2};
+        m.objects = pointAt(2, "ada", {3, 2}, "npc",
+                            {{"text", c.text}, {"move", "wander"}, {"pace_ms", "50"}}) +
+                    areaOf(3, "sign", Rect(3, 2, 1, 1), {{"text", "Under ada."}});
+        write("t.tmx", m);
+        std::unique_ptr<LevelSession> session = start("t.tmx");
+        ASSERT_NE(session, nullptr) << error.message();
+        Character& ada = *session->currentLevel().characters().front();
+        ASSERT_EQ(ada.getPosition(), (Point{3, 2}));
+        session->hero().setFacing(DIR_RIGHT);
+
+        session->act();
+        EXPECT_FALSE(ada.isListening());
+        EXPECT_EQ(ada.getFacing(), DIR_DOWN) << "turned to the hero for nothing";
+        EXPECT_EQ(lines(session->talkBox()), "Under ada.");
+        session->act();
+        ASSERT_FALSE(session->isTalking());
+
+        runFrames(*session, 0, 2000, [&] { return ada.getPosition() != Point{3, 2}; });
+        EXPECT_NE(ada.getPosition(), (Point{3, 2})) << "it still stands as if listening";
+    }
+}
+
 // ---- Reload ----------------------------------------------------------------
 
 TEST_F(LevelSessionTest, AReloadKeepsTheHerosCellWhileItIsStillOpenAndFree) {
@@ -672,6 +712,61 @@ TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
         engine.handleKey(KEY_DOWN << 8);  // a step of the level shown walks
         engine.dispatchMessage();
         EXPECT_EQ(session.hero().getPosition(), (Point{1, 2}));
+    }
+}
+
+// A held key at a frame limit puts a step in the queue every frame, so the step
+// after the one that ends on a door is delivered before the update that would
+// take it. The door still comes first; one that refuses by then (here: a reload
+// while the hero stepped onto it made it lead nowhere) says why and lets it walk.
+TEST_F(LevelSessionTest, AKeyInEveryFrameStillTakesTheDoorTheLastStepEndedOn) {
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    MapText nowhere = a;
+    nowhere.objects = door(2, {3, 1}, "missing.tmx", "arrive");
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3});
+    write("b.tmx", b);
+    struct Case {
+        const char* what;
+        bool leadsNowhereOnTheWay;
+        std::string path;
+        Point hero;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"the door opens", false, "b.tmx", {5, 3}, ""},
+        {"the door refuses by the time the step ends",
+         true,
+         "a.tmx",
+         {9, 1},
+         "Door refused: missing.tmx: cannot read the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("a.tmx", a);
+        GameEngine::timerInstaller = [](void (*)(), int) { return 0; };
+        std::unique_ptr<LevelSession> made = start("a.tmx");
+        ASSERT_NE(made, nullptr) << error.message();
+        LevelSession& session = *made;
+        session.setFadeMilliseconds(0);
+        GameEngine engine(std::move(made));
+        FpsCounter fps(1);
+        bool edited = false;
+        std::uint32_t now = 0;
+        for (int frame = 0; frame < 400 && session.currentPath() == "a.tmx"; ++frame) {
+            engine.handleKey(KEY_RIGHT << 8);
+            setAnimTicks(now += 40);
+            engine.runFrame(fps);
+            if (c.leadsNowhereOnTheWay && !edited && session.hero().getPosition() == Point{3, 1}) {
+                rewrite(dir, "a.tmx", tmxText(nowhere));
+                session.reload();
+                edited = true;
+            }
+        }
+        EXPECT_EQ(session.currentPath(), c.path);
+        EXPECT_EQ(session.hero().getPosition(), c.hero);
+        EXPECT_EQ(session.errorText(), c.notice);
     }
 }
 
