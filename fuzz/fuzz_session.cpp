@@ -8,9 +8,11 @@
 #include <cstdint>
 
 #include "support/SessionModelRun.h"
+#include "support/SessionScratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavofuzz::prepareSessionWorld();
+    // Before libFuzzer reads the corpus: the folder it enters is the one the maps go to.
+    tavofuzz::prepareSessionScratch();
     return 0;
 }
 

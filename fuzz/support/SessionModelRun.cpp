@@ -1,7 +1,6 @@
 #include "support/SessionModelRun.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -17,8 +16,8 @@
 #include "level/LevelLoader.h"
 #include "session/LevelSession.h"
 #include "support/Check.h"
-#include "support/HeadlessLibrary.h"
 #include "support/SessionMapPlan.h"
+#include "support/SessionScratch.h"
 #include "world/Direction.h"
 
 namespace tavofuzz {
@@ -28,29 +27,6 @@ constexpr int MAX_OPERATIONS = 64;
 constexpr int MAX_SHOWS = 6;
 constexpr int STROLL_FRAMES = 24;
 constexpr int CELL = SESSION_TILE;
-
-std::string scratchFolder;
-PALETTE fallbackPalette;
-
-void removeScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder, ignored);
-}
-
-int noTimer(void (*)(), int) { return 0; }
-
-// `columns` cells of CELL x CELL side by side, each a block of its own colour
-// with a darker edge, saved as `name` in `palette`.
-void saveStrip(const char* name, int columns, int firstColour, const PALETTE palette) {
-    BITMAP* strip = create_bitmap(columns * CELL, CELL);
-    if (!strip) std::abort();
-    for (int i = 0; i < columns; ++i) {
-        rectfill(strip, i * CELL, 0, i * CELL + CELL - 1, CELL - 1, firstColour + i);
-        rectfill(strip, i * CELL + 3, 3, i * CELL + CELL - 4, CELL - 4, firstColour + i + 32);
-    }
-    if (save_bitmap(name, strip, palette) != 0) std::abort();
-    destroy_bitmap(strip);
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -103,7 +79,7 @@ class SessionRun {
     bool start() {
         const int written = input.ConsumeIntegralInRange(2, SESSION_MAPS);
         for (int i = 0; i < SESSION_MAPS; ++i) {
-            plans[i] = MapPlan::draw(input, i, scratchFolder);
+            plans[i] = MapPlan::draw(input, i, sessionScratchFolder());
             if (i < written) {
                 writeFile(SESSION_MAP_PATHS[i], plans[i].text(i));
             } else {
@@ -112,9 +88,9 @@ class SessionRun {
         }
         // The first map named as the command line may name it.
         const std::string spellings[] = {"a.tmx", "./a.tmx", "rooms/../a.tmx",
-                                         scratchFolder + "/a.tmx"};
+                                         sessionScratchFolder() + "/a.tmx"};
         const std::string first = spellings[input.ConsumeIntegralInRange(0, 3)];
-        LevelLoader loader(fallbackPalette, HeroSheet{SESSION_HERO, CELL, CELL});
+        LevelLoader loader(sessionPalette(), HeroSheet{SESSION_HERO, CELL, CELL});
         loader.setSeed(input.ConsumeIntegral<std::uint32_t>());
         tmx::ReadError error;
         std::unique_ptr<Level> level = loader.load(first, error);
@@ -322,7 +298,7 @@ class SessionRun {
         std::string text;
         switch (input.ConsumeIntegralInRange(0, 5)) {
             case 0:
-                plan = MapPlan::draw(input, map, scratchFolder);
+                plan = MapPlan::draw(input, map, sessionScratchFolder());
                 text = plan.text(map);
                 break;
             case 1:
@@ -490,29 +466,8 @@ class SessionRun {
 
 }  // namespace
 
-void prepareSessionWorld() {
-    if (!scratchFolder.empty()) return;
-    useHeadlessLibrary();
-    // In memory where there is /dev/shm: every input writes its maps.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string folder = std::string(base) + "/tavo-fuzz-session-XXXXXX";
-    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) std::abort();
-    scratchFolder = folder;
-    std::atexit(removeScratchFolder);
-    std::filesystem::create_directory("rooms");
-    // A palette of our own: grey ramps in three hues.
-    for (int i = 0; i < 256; ++i) {
-        fallbackPalette[i].r = static_cast<unsigned char>((i * 5) % 64);
-        fallbackPalette[i].g = static_cast<unsigned char>((i * 3) % 64);
-        fallbackPalette[i].b = static_cast<unsigned char>(i % 64);
-    }
-    saveStrip(SESSION_TILES, 5, 16, fallbackPalette);
-    saveStrip(SESSION_HERO, 12, 80, fallbackPalette);
-    GameEngine::timerInstaller = noTimer;
-}
-
 void runSessionModel(FuzzedDataProvider& input) {
-    prepareSessionWorld();
+    prepareSessionScratch();
     SessionRun(input).run();
 }
 

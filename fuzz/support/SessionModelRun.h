@@ -26,11 +26,7 @@
 
 namespace tavofuzz {
 
-// Once per process: the headless library, a scratch folder made and entered, the
-// tileset picture and the hero sheet saved there, the engine's timers stubbed
-// out. Replays must therefore name their inputs by absolute paths.
-void prepareSessionWorld();
-
+// Prepares the scratch folder first (support/SessionScratch.h) if nobody has.
 void runSessionModel(FuzzedDataProvider& input);
 
 }  // namespace tavofuzz
