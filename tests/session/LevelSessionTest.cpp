@@ -119,6 +119,17 @@ class LevelSessionTest : public ::testing::Test {
         return std::make_unique<LevelSession>(std::move(first), reader, path);
     }
 
+    // b.tmx with the object "arrive" on (5,3); returns a map (not written) whose
+    // door on (3,1) leads there.
+    MapText doorToArrive() const {
+        MapText b;
+        b.objects = pointAt(2, "arrive", {5, 3});
+        write("b.tmx", b);
+        MapText a;
+        a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+        return a;
+    }
+
     // a.tmx with a door at (3,1) to b.tmx's "arrive" (5,3), and b.tmx with a door
     // at (8,5) back to a.tmx's "back" (1,4). Returns a.tmx's text as written.
     MapText twoRooms() const {
@@ -635,16 +646,12 @@ TEST_F(LevelSessionTest, ABrokenReloadKeepsTheOldLevelAndSaysWhereUntilAGoodOne)
 // was: when it ends, the door is taken. A reload that has to put the hero
 // elsewhere (its cell is a wall now) ends the step there instead.
 TEST_F(LevelSessionTest, AReloadDuringAStepOntoADoorLeavesTheStepAsItWas) {
-    MapText a;
+    MapText a = doorToArrive();
     a.hero = {2, 1};
-    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
     MapText walled = a;
     walled.walls = {{3, 1}};
     walled.hero = {6, 4};
     walled.objects = door(2, {6, 4}, "b.tmx", "arrive");
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3});
-    write("b.tmx", b);
     struct Case {
         const char* what;
         MapText after;
@@ -720,13 +727,9 @@ TEST_F(LevelSessionTest, AStepQueuedBeforeTheLevelChangedIsDropped) {
 // take it. The door still comes first; one that refuses by then (here: a reload
 // while the hero stepped onto it made it lead nowhere) says why and lets it walk.
 TEST_F(LevelSessionTest, AKeyInEveryFrameStillTakesTheDoorTheLastStepEndedOn) {
-    MapText a;
-    a.objects = door(2, {3, 1}, "b.tmx", "arrive");
+    const MapText a = doorToArrive();
     MapText nowhere = a;
     nowhere.objects = door(2, {3, 1}, "missing.tmx", "arrive");
-    MapText b;
-    b.objects = pointAt(2, "arrive", {5, 3});
-    write("b.tmx", b);
     struct Case {
         const char* what;
         bool leadsNowhereOnTheWay;
