@@ -9,7 +9,8 @@ set -euo pipefail
 # Compiling the game and its art tool, and the libraries it links.
 BUILD_AND_PLAY=(
     build-essential cmake pkg-config
-    liballegro4-dev libloadpng4-dev libpugixml-dev zlib1g-dev
+    liballegro4-dev libloadpng4-dev libjpgalleg4-dev libpugixml-dev zlib1g-dev
+    libzstd-dev nlohmann-json3-dev libimagequant-dev
 )
 
 # The demo plays the game in Xvfb, presses keys with xdotool, finds the window

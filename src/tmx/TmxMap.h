@@ -53,36 +53,12 @@ struct AnimationFrame {
     std::uint32_t durationMs;  // at least 1; a tile's frames together at most MAX_ANIMATION_MS
 };
 
-struct TileInfo {
-    std::uint32_t id = 0;  // local id
-    std::string type;      // "class" or "type", whichever the file has
-    Properties properties;
-    std::vector<AnimationFrame> animation;  // empty: not animated
-};
-
 struct Image {
-    std::string source;      // resolved path; empty when the tileset has no image
-    std::int32_t width = 0;  // as declared; 0 when not given
+    std::string source;      // resolved path; empty when there is no picture
+    std::int32_t width = 0;  // as declared; 0 when not given (the picture's own size counts)
     std::int32_t height = 0;
     bool hasTrans = false;
     std::uint32_t trans = 0;  // 0xRRGGBB
-};
-
-struct Tileset {
-    std::uint32_t firstGid = 1;
-    std::string name;
-    std::string sourceFile;  // the resolved .tsx path; empty for an embedded tileset
-    std::int32_t tileWidth = 0;
-    std::int32_t tileHeight = 0;
-    std::int32_t spacing = 0;
-    std::int32_t margin = 0;
-    std::int32_t tileCount = 0;
-    std::int32_t columns = 0;
-    Image image;
-    std::vector<TileInfo> tiles;  // only tiles that carry something, sorted by id
-    Properties properties;
-
-    const TileInfo* findTile(std::uint32_t localId) const;  // null when it carries nothing
 };
 
 struct Object {
@@ -99,7 +75,44 @@ struct Object {
     std::vector<Vertex> points;  // of a polyline or a polygon, relative to (x, y)
     bool isPolygon = false;      // the last point joins the first
     bool visible = true;
+    double rotation = 0;  // degrees clockwise; drawing ignores it (see docs/MAPS.md)
+    // The object's own class, properties, size, tile and shape merged with its
+    // template's (`template` attribute), and, for a tile object, with its tile's
+    // class and properties: what it sets itself wins. The readers resolve all of it.
     Properties properties;
+};
+
+struct TileInfo {
+    std::uint32_t id = 0;  // local id
+    std::string type;      // "class" or "type", whichever the file has
+    Properties properties;
+    std::vector<AnimationFrame> animation;  // empty: not animated
+    Image image;  // an image-collection tileset's picture for this tile; else empty
+    // The shapes drawn in the editor's collision editor, in the tile's own pixels
+    // (0,0 its top-left, unflipped).
+    std::vector<Object> collision;
+};
+
+struct Tileset {
+    std::uint32_t firstGid = 1;
+    std::string name;
+    std::string sourceFile;  // the resolved .tsx path; empty for an embedded tileset
+    std::int32_t tileWidth = 0;
+    std::int32_t tileHeight = 0;
+    std::int32_t spacing = 0;
+    std::int32_t margin = 0;
+    std::int32_t tileCount = 0;
+    std::int32_t columns = 0;
+    std::int32_t tileOffsetX = 0;  // <tileoffset>: added to where each tile is drawn
+    std::int32_t tileOffsetY = 0;
+    // One picture per tile (each TileInfo's `image`, each of its own size) instead
+    // of one sheet cut into a grid; tileWidth/tileHeight are then the largest tile's.
+    bool imageCollection = false;
+    Image image;                  // the sheet; empty for an image collection
+    std::vector<TileInfo> tiles;  // only tiles that carry something, sorted by id
+    Properties properties;
+
+    const TileInfo* findTile(std::uint32_t localId) const;  // null when it carries nothing
 };
 
 struct TileLayer {
@@ -108,18 +121,36 @@ struct TileLayer {
 
 struct ObjectLayer {
     std::vector<Object> objects;
+    // draworder="topdown" (Tiled's default): tile objects drawn by their bottom
+    // edge, lowest last; "index": in file order.
+    bool drawTopDown = true;
+};
+
+struct ImageLayer {
+    Image image;  // empty source: the layer shows nothing
+    bool repeatX = false;
+    bool repeatY = false;
 };
 
 // One drawing layer in file order. Groups are flattened: a group's layers take
-// its place, and `visible` is false when the layer or any group around it is hidden.
+// its place, and what a group says is folded into each layer it holds as Tiled
+// folds it: `visible` is false when the layer or any group around it is hidden,
+// offsets add up, parallax factors and opacities multiply, tints multiply.
 struct Layer {
-    enum class Kind { Tiles, Objects };
+    enum class Kind { Tiles, Objects, Image };
     Kind kind = Kind::Tiles;
     std::string name;
     bool visible = true;
     Properties properties;
-    TileLayer tiles;      // Kind::Tiles
-    ObjectLayer objects;  // Kind::Objects
+    double offsetX = 0;  // pixels
+    double offsetY = 0;
+    double parallaxX = 1;  // 1: moves with the map; 0: stays on the screen
+    double parallaxY = 1;
+    double opacity = 1;                // 0 to 1
+    std::uint32_t tint = 0xFFFFFFFFu;  // 0xAARRGGBB; all ones: no tint
+    TileLayer tiles;                   // Kind::Tiles
+    ObjectLayer objects;               // Kind::Objects
+    ImageLayer image;                  // Kind::Image
 };
 
 struct Map {
@@ -128,11 +159,22 @@ struct Map {
     std::int32_t height = 0;
     std::int32_t tileWidth = 0;
     std::int32_t tileHeight = 0;
+    bool hasBackground = false;
+    std::uint32_t background = 0;  // backgroundcolor, 0xAARRGGBB
+    double parallaxOriginX = 0;    // pixels
+    double parallaxOriginY = 0;
+    // An infinite map's chunks are laid on one finite grid that holds them all:
+    // the grid's cell (0, 0) is the editor's cell (originX, originY), and every
+    // object, layer offset and image layer is moved by the same amount, so the
+    // rest of the engine sees a finite map. 0 for a finite map.
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
     Properties properties;          // a file-typed `palette` is already a resolved path
     std::vector<Tileset> tilesets;  // sorted by firstGid
-    std::vector<Layer> layers;      // image layers are skipped
-    // Every file this map was read from: the map, each .tsx, each tileset picture,
-    // and the picture named by a `palette` property. For live reloading.
+    std::vector<Layer> layers;
+    // Every file this map was read from: the map, each .tsx and template, each
+    // tileset, tile and image-layer picture, and the picture named by a `palette`
+    // property. For live reloading.
     std::vector<std::string> files;
 
     // The tileset a GID (flags already cleared) belongs to; null for 0 or none.
