@@ -2,12 +2,12 @@
 // One map made in Tiled, ready to play: what playing needs of the file, prepared
 // once when it is built (its size, its path and the files it came from, the tile
 // pictures, the tile layers as drawables split into those under the occupants and
-// those over them, the grid that holds occupants and walls, the doors, the signs
-// and where each named object stands), the palette, the hero's sheet in that
-// palette, where the hero starts, and the characters with their sheets, their
-// step queue and their director. The file's data itself is not kept. Built by
-// LevelBuilder; everything here is owned by the level and borrowed by whoever
-// draws or walks on it.
+// those over them, the grid that holds occupants and walls, the doors, the signs,
+// where each named object stands and the warnings about what it left out), the
+// palette, the hero's sheet in that palette, where the hero starts, and the
+// characters with their sheets, their step queue and their director. The file's
+// data itself is not kept. Built by LevelBuilder; everything here is owned by the
+// level and borrowed by whoever draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 
@@ -23,6 +23,7 @@
 #include "actors/CharacterQueue.h"
 #include "gfx/SpriteSet.h"
 #include "level/Doors.h"
+#include "level/LevelWarnings.h"
 #include "level/Signs.h"
 #include "level/TileGraphics.h"
 #include "tmx/TmxMap.h"
@@ -65,6 +66,11 @@ class Level {
     Point heroStart() const { return start; }
     const Doors& doors() const { return exits; }
     const Signs& signs() const { return notices; }
+    // What the map holds that the level leaves out, one text each: "FILE: object
+    // ID 'NAME': what", in the order found. At most LevelWarnings::MAX_KEPT are
+    // kept; warningsLeftOut() counts the rest.
+    const std::vector<std::string>& warnings() const { return notes.kept(); }
+    std::size_t warningsLeftOut() const { return notes.leftOut(); }
     // The cell of the first object named `name` in any object layer; false when none.
     bool findObjectCell(const std::string& name, Point& cell) const;
 
@@ -117,6 +123,7 @@ class Level {
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    LevelWarnings notes;
     std::unordered_map<std::string, Point> places;  // a name's first object's cell
     // Declared in the order they depend on each other: the characters borrow the
     // sheets, the queue's messages and the director borrow the characters.
