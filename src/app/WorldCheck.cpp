@@ -2,10 +2,13 @@
 
 #include <fstream>
 
+#include "tmx/PathJoin.h"
+
 WorldCheck::WorldCheck(LevelLoader loader) : levels(std::move(loader)) {}
 
 bool WorldCheck::run(const std::string& path, tmx::ReadError& fault) {
-    if (!readMap(path, fault)) return false;
+    // Kept under its tidied path, as doors name maps: a door back to "./a.tmx" finds "a.tmx".
+    if (!readMap(path, tmx::PathJoin::normalise(path), fault)) return false;
     // `arrivals` grows while it is walked: each map read adds its doors.
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
         const std::string target = arrivals[i].door.map;
@@ -15,7 +18,7 @@ bool WorldCheck::run(const std::string& path, tmx::ReadError& fault) {
                          describe(arrivals[i].door) + ", which cannot be read"};
                 return false;
             }
-            if (!readMap(target, fault)) return false;
+            if (!readMap(target, target, fault)) return false;
         }
     }
     for (const Arrival& arrival : arrivals)
@@ -23,13 +26,13 @@ bool WorldCheck::run(const std::string& path, tmx::ReadError& fault) {
     return true;
 }
 
-bool WorldCheck::readMap(const std::string& path, tmx::ReadError& fault) {
+bool WorldCheck::readMap(const std::string& path, const std::string& key, tmx::ReadError& fault) {
     std::unique_ptr<Level> level = levels.read(path, fault);
     if (!level) return false;
-    order.push_back(path);
+    order.push_back(key);
     noteWarnings(*level);
     queueDoors(*level);
-    levels.keep(path, std::move(level));
+    levels.keep(key, std::move(level));
     return true;
 }
 

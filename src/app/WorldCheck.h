@@ -19,7 +19,7 @@ class WorldCheck {
     // saying what is wrong, in the file and line where there is one.
     bool run(const std::string& path, tmx::ReadError& fault);
 
-    // The maps read, in the order read.
+    // The maps read, in the order read, each as doors name it (tidied).
     const std::vector<std::string>& mapsRead() const { return order; }
     // What the levels read warn of, as "FILE: warning: ..." in the order read.
     const std::vector<std::string>& warnings() const { return warningLines; }
@@ -30,7 +30,8 @@ class WorldCheck {
         Door door;
     };
 
-    bool readMap(const std::string& path, tmx::ReadError& fault);
+    // Reads the map at `path` and keeps its level under `key`.
+    bool readMap(const std::string& path, const std::string& key, tmx::ReadError& fault);
     void queueDoors(const Level& level);
     bool checkArrival(const Arrival& arrival, tmx::ReadError& fault) const;
     void noteWarnings(const Level& level);

@@ -1,7 +1,8 @@
 // Start-up and shut-down order: options (a bad one ends the run before any log
-// or window is opened; --check reads a map and ends there too), the stop watcher, logs, library and
-// screen, engine (which builds the world and waits for a key), the frame loop until Esc or a stop
-// request, then everything down again in reverse.
+// or window is opened, and so does --check, which reads a map and ends), the
+// stop watcher, logs, library and screen, engine (which builds the world and
+// waits for a key), the frame loop until Esc or a stop request, then
+// everything down again in reverse.
 #include <allegro.h>
 
 #include <cstdio>
