@@ -16,8 +16,9 @@ struct CharacterSetup {
     static constexpr std::int32_t DEFAULT_RADIUS = 3;
 
     std::string name;
-    Point cell = VEC_ZERO;         // where the object stands; may be closed or outside
-    std::string sprite;            // a resolved path; empty: the hero's sheet
+    Point cell = VEC_ZERO;   // where the object stands; may be closed or outside
+    std::string sprite;      // a resolved path; empty: the tile's picture, else the hero's sheet
+    std::uint32_t tile = 0;  // a tile object's GID, flip bits kept; 0: not a tile object
     std::int32_t frameWidth = 0;   // 0: the hero's
     std::int32_t frameHeight = 0;  // 0: the hero's
     Movement move = Movement::Stand;

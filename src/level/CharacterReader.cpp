@@ -56,6 +56,7 @@ bool CharacterReader::read(const LevelObjects& objects, const tmx::Object& objec
     out = CharacterSetup{};
     out.name = object.name;
     out.cell = objectCell(object, map.tileWidth, map.tileHeight);
+    out.tile = object.gid;
     const tmx::Properties& p = object.properties;
     out.text = p.text("text");
     std::string problem;

@@ -1,7 +1,9 @@
 #pragma once
 // The doors of one map: objects of class `warp`, each an area of cells that
 // leads to the object named `spawn` in the map named `map`. Read once when the
-// level is built; a door with no `map` or no `spawn` is refused with the map.
+// level is built. A `warp` without `map` or `spawn` (other games' maps have
+// warps of their own making) is left out with a warning: the map still plays.
+// Whether the target map can be read is known when the hero steps on the door.
 // [main thread only]
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 #include "world/Rect.h"
 
 class LevelObjects;
+class LevelWarnings;
 
 struct Door {
     Rect area;
@@ -21,9 +24,8 @@ class Doors {
   public:
     static constexpr const char* CLASS_NAME = "warp";
 
-    // The doors among a map's objects, in file order; false with `error` naming
-    // the object when a door lacks what it needs.
-    bool read(const LevelObjects& objects, std::string& error);
+    // The doors among a map's objects, in file order; one warning for each left out.
+    void read(const LevelObjects& objects, LevelWarnings& warnings);
     const Door* at(std::int32_t x, std::int32_t y) const;  // null where there is none
     const std::vector<Door>& all() const { return doors; }
 

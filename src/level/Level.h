@@ -23,6 +23,7 @@
 #include "actors/CharacterQueue.h"
 #include "gfx/SpriteSet.h"
 #include "level/Doors.h"
+#include "level/LevelWarnings.h"
 #include "level/Signs.h"
 #include "level/TileGraphics.h"
 #include "tmx/TmxMap.h"
@@ -65,6 +66,11 @@ class Level {
     Point heroStart() const { return start; }
     const Doors& doors() const { return exits; }
     const Signs& signs() const { return notices; }
+    // What the map holds that the level leaves out, one text each: "FILE: object
+    // ID 'NAME': what", in the order found. At most LevelWarnings::MAX_KEPT are
+    // kept; warningsLeftOut() counts the rest.
+    const std::vector<std::string>& warnings() const { return notes.kept(); }
+    std::size_t warningsLeftOut() const { return notes.leftOut(); }
     // The cell of the first object named `name` in any object layer; false when none.
     bool findObjectCell(const std::string& name, Point& cell) const;
 
@@ -117,6 +123,7 @@ class Level {
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    LevelWarnings notes;
     std::unordered_map<std::string, Point> places;  // a name's first object's cell
     // Declared in the order they depend on each other: the characters borrow the
     // sheets, the queue's messages and the director borrow the characters.

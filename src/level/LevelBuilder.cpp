@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <unordered_map>
 
 #include "actors/Random.h"
 #include "gfx/PaletteMapper.h"
@@ -10,29 +11,19 @@
 #include "level/CharacterReader.h"
 #include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
+#include "level/TileSprite.h"
+#include "level/TileWalls.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
 
 namespace {
 
-constexpr std::uint8_t CELL_BLOCKED = 0x10;  // beside the four direction bits
+static_assert(CellWalls::CLOSED == 0x10, "a closed cell's bit beside the direction bits");
 const Point FIXED_HERO_START = {2, 2};
 
 std::optional<std::uint32_t> transOf(const tmx::Tileset& tileset) {
     if (!tileset.image.hasTrans) return std::nullopt;
     return tileset.image.trans;
-}
-
-// What a tile says about walls: CELL_BLOCKED and the direction bits of its sides.
-std::uint8_t wallsOf(const tmx::TileInfo* info) {
-    if (!info) return 0;
-    const tmx::Properties& p = info->properties;
-    std::uint8_t bits = p.isTrue("blocked") ? CELL_BLOCKED : 0;
-    if (p.isTrue("wall_up")) bits |= DIR_UP;
-    if (p.isTrue("wall_down")) bits |= DIR_DOWN;
-    if (p.isTrue("wall_left")) bits |= DIR_LEFT;
-    if (p.isTrue("wall_right")) bits |= DIR_RIGHT;
-    return bits;
 }
 
 // FNV-1a: a stable number for a text, the same on every build.
@@ -59,12 +50,8 @@ std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& 
     measureTileReach(map, *level);
     closeWalls(map, *level);
     const LevelObjects objects(map);
-    std::string why;
-    if (!level->exits.read(objects, why)) {
-        error = {map.path, 0, why};
-        return nullptr;
-    }
-    level->notices.read(objects);
+    level->exits.read(objects, level->notes);
+    level->notices.read(objects, level->notes);
     namePlaces(objects, *level);
     findHeroStart(objects, *level);
     loadHeroSheet(*level);
@@ -157,30 +144,44 @@ void LevelBuilder::measureTileReach(const tmx::Map& map, Level& level) {
 }
 
 // Every tile layer counts, hidden ones too (a hidden layer of walls is a common
-// way to draw collisions in the editor). A blocked cell is marked closed and
-// closes its neighbours' exits toward it; a side wall closes both cells' exits
-// through that side. All of it in the grid (see Level::CLOSED_CELL).
+// way to draw collisions in the editor). What each distinct GID walls is worked
+// out once (TileWalls) and laid on every cell that holds it.
 void LevelBuilder::closeWalls(const tmx::Map& map, Level& level) const {
     const std::int32_t w = level.width();
+    std::unordered_map<std::uint32_t, std::vector<CellWalls>> byGid;
+    std::uint32_t lastGid = 0;
+    const std::vector<CellWalls>* walls = nullptr;
     for (const tmx::Layer& layer : map.layers) {
         if (layer.kind != tmx::Layer::Kind::Tiles) continue;
         for (std::size_t i = 0; i < layer.tiles.gids.size(); ++i) {
-            const std::uint32_t id = layer.tiles.gids[i] & tmx::GID_MASK;
-            const tmx::Tileset* tileset = id ? map.tilesetFor(id) : nullptr;
-            if (!tileset) continue;
-            const std::uint8_t bits = wallsOf(tileset->findTile(id - tileset->firstGid));
-            if (bits == 0) continue;
-            const Point cell = {static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w)};
-            if (bits & CELL_BLOCKED) level.cells->closeExits(cell.x, cell.y, Level::CLOSED_CELL);
-            for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
-                const Point next = cell + directionVector(side);
-                const auto back = static_cast<std::uint8_t>(oppositeDirection(side));
-                if ((bits & CELL_BLOCKED) != 0) level.cells->closeExits(next.x, next.y, back);
-                if ((bits & side) != 0) {
-                    level.cells->closeExits(cell.x, cell.y, side);
-                    level.cells->closeExits(next.x, next.y, back);
-                }
+            const std::uint32_t gid = layer.tiles.gids[i];
+            if ((gid & tmx::GID_MASK) == 0) continue;
+            if (!walls || gid != lastGid) {
+                auto found = byGid.find(gid);
+                if (found == byGid.end()) found = byGid.emplace(gid, TileWalls::of(map, gid)).first;
+                walls = &found->second;
+                lastGid = gid;
             }
+            const Point cell = {static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w)};
+            for (const CellWalls& wall : *walls)
+                closeCell(level, cell + Point{wall.dx, wall.dy}, wall.bits);
+        }
+    }
+}
+
+// A closed cell is marked closed and closes its neighbours' exits toward it; a
+// side wall closes both cells' exits through that side. All of it in the grid
+// (see Level::CLOSED_CELL); a cell outside the map changes nothing there.
+void LevelBuilder::closeCell(Level& level, Point cell, std::uint8_t bits) {
+    const bool closed = (bits & CellWalls::CLOSED) != 0;
+    if (closed) level.cells->closeExits(cell.x, cell.y, Level::CLOSED_CELL);
+    for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
+        const Point next = cell + directionVector(side);
+        const auto back = static_cast<std::uint8_t>(oppositeDirection(side));
+        if (closed) level.cells->closeExits(next.x, next.y, back);
+        if ((bits & side) != 0) {
+            level.cells->closeExits(cell.x, cell.y, side);
+            level.cells->closeExits(next.x, next.y, back);
         }
     }
 }
@@ -200,8 +201,10 @@ void LevelBuilder::findHeroStart(const LevelObjects& objects, Level& level) cons
             level.start = cell;
             return;
         }
-        errorLog << "Level: the object 'hero' stands on a closed cell or off the map (" << std::dec
-                 << cell.x << "," << cell.y << ")" << std::endl;
+        level.notes.add(level.path(), *object,
+                        "the hero's start stands on a closed cell or off the map (" +
+                            std::to_string(cell.x) + "," + std::to_string(cell.y) +
+                            "); the hero starts elsewhere");
     }
     if (level.isOpen(FIXED_HERO_START)) {
         level.start = FIXED_HERO_START;
@@ -246,16 +249,18 @@ bool LevelBuilder::loadCharacters(const LevelObjects& objects, Level& level,
             error = {level.path(), 0, why};
             return false;
         }
-        SpriteSet* sheet = characterSheet(level, setup, keys, error);
+        SpriteSet* sheet = setup.sprite.empty() && setup.tile != 0
+                               ? tileSheet(objects.map(), level, setup, keys, error)
+                               : characterSheet(level, setup, keys, error);
         if (!sheet) return false;
         level.cast.push_back(std::make_unique<Character>(std::move(setup), sheet));
     }
     Thing heroPlace(0, 0);
     level.cells->placeThing(&heroPlace, level.start.x, level.start.y);
-    for (const std::unique_ptr<Character>& who : level.cast) {
-        if (!placeCharacter(level, *who)) {
-            errorLog << "Level: no free cell left for character '" << who->setup().name << "'"
-                     << std::endl;
+    for (std::size_t i = 0; i < level.cast.size(); ++i) {
+        if (!placeCharacter(level, *level.cast[i])) {
+            level.notes.add(level.path(), *objects.characters()[i],
+                            "no free cell is left for this character; it stays off the map");
         }
     }
     level.cells->removeThing(level.start.x, level.start.y);
@@ -302,6 +307,26 @@ SpriteSet* LevelBuilder::characterSheet(Level& level, const CharacterSetup& setu
         level.characterSheets.push_back(std::make_unique<SpriteSet>(mapped.get(), w, h));
         if (own) level.fileList.push_back(file);  // an edit to it reloads the map
     }
+    keys.push_back(key);
+    return level.characterSheets.back().get();
+}
+
+// A character placed as a tile object without a `sprite` shows its tile: one
+// sheet per GID (flip bits included), its picture from the level's own tile
+// pictures, so in the level's palette already. An animated tile shows the frame
+// it has when the level is built.
+SpriteSet* LevelBuilder::tileSheet(const tmx::Map& map, Level& level, const CharacterSetup& setup,
+                                   std::vector<std::string>& keys, tmx::ReadError& error) const {
+    const std::string key = "tile:" + std::to_string(setup.tile);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i] == key) return level.characterSheets[i].get();
+    std::uint32_t drawable = 0;
+    std::string why;
+    if (!level.pictures->drawableFor(map, setup.tile, drawable, why)) {
+        error = {map.path, 0, "character '" + setup.name + "': " + why};
+        return nullptr;
+    }
+    level.characterSheets.push_back(TileSprite::of(level.pictures->picture(drawable)));
     keys.push_back(key);
     return level.characterSheets.back().get();
 }

@@ -43,12 +43,15 @@ class LevelBuilder {
     bool layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
     static void measureTileReach(const tmx::Map& map, Level& level);
     void closeWalls(const tmx::Map& map, Level& level) const;
+    static void closeCell(Level& level, Point cell, std::uint8_t bits);
     static void namePlaces(const LevelObjects& objects, Level& level);
     void findHeroStart(const LevelObjects& objects, Level& level) const;
     void loadHeroSheet(Level& level) const;
     bool loadCharacters(const LevelObjects& objects, Level& level, tmx::ReadError& error) const;
     SpriteSet* characterSheet(Level& level, const CharacterSetup& setup,
                               std::vector<std::string>& keys, tmx::ReadError& error) const;
+    SpriteSet* tileSheet(const tmx::Map& map, Level& level, const CharacterSetup& setup,
+                         std::vector<std::string>& keys, tmx::ReadError& error) const;
     bool placeCharacter(Level& level, Character& who) const;
 
     PALETTE fallback;

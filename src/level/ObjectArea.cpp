@@ -25,5 +25,6 @@ Rect ObjectArea::of(const tmx::Object& object, int tileW, int tileH) {
     Rect area(0, 0, 1, 1);
     span(object.x, object.x + width, tileW, area.x, area.w);
     span(top, top + height, tileH, area.y, area.h);
+    if (object.gid != 0 && !(height > 0)) area.y = rowAbove(object.y, tileH);
     return area;
 }

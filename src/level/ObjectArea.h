@@ -1,7 +1,8 @@
 #pragma once
 // The cells a map object covers, as Tiled draws it: a rectangle (or ellipse)
 // every cell it overlaps, a point its cell, a tile object the cells of its
-// picture (anchored bottom-left). At least one cell, even for a shape of size 0.
+// picture (anchored bottom-left; one without a height the cell above that
+// corner). At least one cell, even for a shape of size 0.
 // Any position is safe: the cells are held within +-CELL_LIMIT (level/ObjectCell.h).
 // [any thread; pure]
 #include "tmx/TmxMap.h"

@@ -1,14 +1,19 @@
 #include "level/Signs.h"
 
 #include "level/LevelObjects.h"
+#include "level/LevelWarnings.h"
 #include "level/ObjectArea.h"
 
-void Signs::read(const LevelObjects& objects) {
+void Signs::read(const LevelObjects& objects, LevelWarnings& warnings) {
     signs.clear();
     const tmx::Map& map = objects.map();
     for (const tmx::Object* object : objects.signs()) {
         const std::string text = object->properties.text("text");
-        if (text.empty()) continue;  // a sign with nothing to say stays silent
+        if (text.empty()) {
+            warnings.add(map.path, *object,
+                         "a sign needs the property 'text'; this one is left out");
+            continue;
+        }
         signs.push_back(Sign{ObjectArea::of(*object, map.tileWidth, map.tileHeight), text});
     }
 }

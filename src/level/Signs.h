@@ -1,7 +1,8 @@
 #pragma once
 // What a map's signs say: objects of class `sign` with a `text`, each over an
 // area of cells. The hero reads one by facing a cell of it and pressing the
-// action key. [main thread only]
+// action key. A `sign` without a text is left out with a warning.
+// [main thread only]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "world/Rect.h"
 
 class LevelObjects;
+class LevelWarnings;
 
 struct Sign {
     Rect area;
@@ -19,7 +21,8 @@ class Signs {
   public:
     static constexpr const char* CLASS_NAME = "sign";
 
-    void read(const LevelObjects& objects);                // the signs among a map's objects
+    // The signs among a map's objects; one warning for each left out.
+    void read(const LevelObjects& objects, LevelWarnings& warnings);
     const Sign* at(std::int32_t x, std::int32_t y) const;  // null where there is none
 
   private:

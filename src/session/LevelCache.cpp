@@ -1,5 +1,23 @@
 #include "session/LevelCache.h"
 
+#include <ostream>
+
+#include "log/Logs.h"
+
+namespace {
+
+// Once per level read: every level kept has just been read.
+void logWarnings(const Level& level) {
+    for (const std::string& text : level.warnings())
+        errorLog << "Map warning: " << text << std::endl;
+    if (level.warningsLeftOut() > 0) {
+        errorLog << "Map warning: " << level.path() << ": " << std::dec << level.warningsLeftOut()
+                 << " more warnings left out" << std::endl;
+    }
+}
+
+}  // namespace
+
 LevelCache::LevelCache(LevelLoader loader) : loader(std::move(loader)) {}
 
 Level* LevelCache::find(const std::string& path) const {
@@ -8,6 +26,7 @@ Level* LevelCache::find(const std::string& path) const {
 }
 
 void LevelCache::keep(const std::string& path, std::unique_ptr<Level> level) {
+    logWarnings(*level);
     Entry& entry = entries[path];
     entry.files.watch(level->files());
     entry.problem.clear();

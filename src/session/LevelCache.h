@@ -21,8 +21,9 @@ class LevelCache {
 
     // The level kept for `path`; null when none is.
     Level* find(const std::string& path) const;
-    // Keeps `level` as the one read from `path`, its files watched from now on,
-    // and drops the one kept before (nobody may stand on that any more).
+    // Keeps `level`, just read from `path`, its files watched from now on, and
+    // drops the one kept before (nobody may stand on that any more). The level's
+    // warnings go to the error log here, once per read.
     void keep(const std::string& path, std::unique_ptr<Level> level);
     // Reads `path` now. Null with `error` when it cannot be read; for a path with a
     // kept level the failure is remembered (problem()) and the file that failed is

@@ -48,6 +48,15 @@ bool isActionKey(int scancode) {
     return scancode == KEY_SPACE || scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
 }
 
+// The first of a level's warnings, and how many there are; empty for none.
+std::string warningNotice(const Level& level) {
+    const std::vector<std::string>& all = level.warnings();
+    if (all.empty()) return "";
+    const std::size_t count = all.size() + level.warningsLeftOut();
+    if (count == 1) return "Warning: " + all.front();
+    return std::to_string(count) + " warnings (see tavo_err.txt), the first: " + all.front();
+}
+
 }  // namespace
 
 LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path)
@@ -119,9 +128,11 @@ void LevelSession::enter(Level& next, Point wanted) {
     level->grid().placeThing(walker.get(), cell.x, cell.y);
     if (cell != wanted) doors.stepCancelled();
     talk.useColours(level->palette());
+    notice.setFor(warningNotice(next), WARNING_MS);
 }
 
 void LevelSession::update(std::uint32_t nowMs) {
+    notice.tick(nowMs);
     level->graphics().advance(nowMs);
     level->updateCharacters(nowMs);
     if (const Door* door = doors.arrival(*level, *walker)) travel(*door);
@@ -152,7 +163,6 @@ void LevelSession::reload() {
     enter(*next, walker->getPosition());
     cache.keep(path, std::move(next));  // the old level goes only now that nobody uses it
     set_palette(level->palette());
-    notice.set("");
 }
 
 // Both the target map and its spawn object must be there; else the door says why.
@@ -204,7 +214,7 @@ bool LevelSession::passThrough(const Door& door) {
     enter(*target, spawn);
     doors.stepCancelled();  // the hero arrives standing on the spawn cell, not stepping
     path = targetPath;
-    notice.set(targetProblem);
+    if (!targetProblem.empty()) notice.set(targetProblem);
     return true;
 }
 

@@ -7,7 +7,8 @@
 //   SceneFade    the fade out and in around a change of scene;
 //   Conversation the talk box and the character it speaks for;
 //   TopRowNotice the text above the picture: why a map could not be read again,
-//                why a door would not open;
+//                why a door would not open, for WARNING_MS the warnings of the
+//                level just shown (LevelCache logs them);
 //   LevelRenderer the picture.
 // Edits: every WATCH_INTERVAL_MS the shown level's files are looked at; when one
 //   changed the map is read again; a good read replaces the level (the hero keeps
@@ -39,6 +40,7 @@
 class LevelSession : public Scene {
   public:
     static constexpr std::uint32_t WATCH_INTERVAL_MS = 250;
+    static constexpr std::uint32_t WARNING_MS = 5000;
 
     // What walkHero gives when it refuses a step that Being::walk was not asked
     // for: the talk box shows, the door it leads onto cannot be opened, or the hero

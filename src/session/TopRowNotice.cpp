@@ -63,6 +63,23 @@ void TopRowNotice::set(const std::string& text) {
     if (fit == shown) return;
     shown = fit;
     drawn = false;
+    showFor = 0;
+}
+
+void TopRowNotice::setFor(const std::string& text, std::uint32_t ms) {
+    set(text);
+    showFor = ms;
+    started = false;
+}
+
+void TopRowNotice::tick(std::uint32_t nowMs) {
+    if (showFor == 0) return;
+    if (!started) {
+        started = true;
+        startMs = nowMs;
+        return;
+    }
+    if (nowMs - startMs >= showFor) set("");
 }
 
 void TopRowNotice::show(BITMAP* dest) {

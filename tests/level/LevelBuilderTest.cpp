@@ -319,6 +319,45 @@ TEST_F(LevelBuilderTest, WallsOnTheMapEdgeCloseOnlyWhatIsInside) {
     EXPECT_EQ(level->grid().canMove(1, 1, DIR_RIGHT), 1);
 }
 
+// Collision shapes and flipped side walls reach the grid: a 32x32 tile (GID
+// 101, its whole picture one collision rectangle) closes the four cells its
+// picture covers, in a hidden layer too and at the map's edge; a fence with
+// wall_left flipped horizontally walls the right side of its cell.
+TEST_F(LevelBuilderTest, CollisionShapesAndFlippedWallsCloseTheGrid) {
+    ASSERT_TRUE(
+        leveltest::saveSheet("big.bmp", leveltest::solidTiles(32, 1, 50).get(), sheetPalette));
+    tmx::Map map = baseMap(6, 6);
+    map.tilesets[0].tiles = {leveltest::tileWith(1, {"wall_left"})};
+    map.tilesets.push_back(leveltest::tileset("big.bmp", 32, 1, 1, 101));
+    tmx::TileInfo big;
+    tmx::Object whole;
+    whole.width = whole.height = 32;
+    big.collision = {whole};
+    map.tilesets.back().tiles = {big};
+    std::vector<std::uint32_t> shapes = filled(6, 6, 0);
+    shapes[2 * 6 + 1] = 101;  // pictured over (1,1) to (2,2)
+    shapes[0 * 6 + 5] = 101;  // over (5,0) and beyond the map
+    std::vector<std::uint32_t> fences = filled(6, 6, 0);
+    fences[4 * 6 + 4] = 2 | tmx::FLIP_HORIZONTAL;
+    map.layers.push_back(tiles("ground", filled(6, 6, 1)));
+    map.layers.push_back(tiles("collision", shapes, false));
+    map.layers.push_back(tiles("fences", fences));
+    std::unique_ptr<Level> level = build(std::move(map));
+    ASSERT_NE(level, nullptr) << error.what;
+    std::string closed;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (level->isClosed({x, y}))
+                closed += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    EXPECT_EQ(closed, "(5,0)(1,1)(2,1)(1,2)(2,2)");
+    EXPECT_EQ(level->grid().canMove(3, 2, DIR_LEFT), 0);
+    EXPECT_EQ(level->grid().canMove(1, 3, DIR_UP), 0);
+    EXPECT_EQ(level->grid().canMove(4, 4, DIR_RIGHT), 0);
+    EXPECT_EQ(level->grid().canMove(5, 4, DIR_LEFT), 0);
+    EXPECT_EQ(level->grid().canMove(4, 4, DIR_LEFT), 1);
+    EXPECT_EQ(level->grid().canMove(3, 4, DIR_RIGHT), 1);
+}
+
 // On a 6 x 5 map of 16-pixel cells. Tile 1 (GID 2) is blocked.
 TEST_F(LevelBuilderTest, HeroStartsAtItsObjectElseAtTwoTwoElseAtTheFirstOpenCell) {
     auto rectangle = [](const char* name, double x, double y, double w, double h) {

@@ -66,6 +66,22 @@ TEST(ObjectPlaceTest, ShapesPointsAndTileObjectsAsTiledDrawsThem) {
          tileObject(16, 48, 32, 32),
          {2, 2},
          {1, 1, 2, 2}},
+        {"a 16x16 tile object on the grid: the cell above its corner",
+         tileObject(32, 32, 16, 16),
+         {2, 1},
+         {2, 1, 1, 1}},
+        {"a 16x32 tile object: its centre's cell, two cells high",
+         tileObject(32, 64, 16, 32),
+         {2, 3},
+         {2, 2, 1, 2}},
+        {"a tile object without a size on the grid: the cell above its corner",
+         tileObject(32, 32, 0, 0),
+         {2, 1},
+         {2, 1, 1, 1}},
+        {"a tile object without a size inside a cell",
+         tileObject(20, 40, 0, 0),
+         {1, 2},
+         {1, 2, 1, 1}},
     };
     for (const Place& c : cases) expectPlace(c);
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/Timers.h"
 #include "level/LevelData.h"
 #include "level/LevelLoader.h"
+#include "log/Logs.h"
 #include "session/LevelSession.h"
 #include "support/Headless.h"
 #include "world/Direction.h"
@@ -299,12 +301,6 @@ TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
     broken.resize(broken.size() / 2);  // cut in the middle of the layer's data
     MapText noSpawn;
     noSpawn.objects = pointAt(2, "elsewhere", {4, 4});
-    MapText doorWithoutMap;
-    doorWithoutMap.objects =
-        pointAt(2, "arrive", {4, 4}) + areaOf(7, "warp", Rect(6, 2, 1, 1), {{"spawn", "x"}});
-    MapText doorWithoutSpawn;
-    doorWithoutSpawn.objects =
-        pointAt(2, "arrive", {4, 4}) + areaOf(7, "warp", Rect(6, 2, 1, 1), {{"map", "a.tmx"}});
 
     struct Case {
         const char* what;
@@ -316,10 +312,6 @@ TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
         {"target not a map", broken, "Door refused: x.tmx:"},
         {"spawn object missing", tmxText(noSpawn),
          "Door refused: x.tmx: no object named 'arrive' to arrive at"},
-        {"a door of the target without map", tmxText(doorWithoutMap),
-         "Door refused: x.tmx: warp object 7 'warp7' needs the properties 'map' and 'spawn'"},
-        {"a door of the target without spawn", tmxText(doorWithoutSpawn),
-         "Door refused: x.tmx: warp object 7 'warp7' needs the properties 'map' and 'spawn'"},
     };
     MapText a;
     a.objects = door(2, {2, 1}, "x.tmx", "arrive");
@@ -357,9 +349,9 @@ TEST_F(LevelSessionTest, ADoorThatCannotBeOpenedRefusesTheStepAndSaysWhy) {
     EXPECT_GT(error.line, 0);
 }
 
-// A map with a door that lacks `map` or `spawn` is refused by the loader itself,
-// naming the object.
-TEST_F(LevelSessionTest, AMapWithAnIncompleteDoorIsRefusedByTheLoader) {
+// A door that lacks `map` or `spawn` (other games' maps have warps of their own)
+// is left out with a warning naming it; the map plays without it.
+TEST_F(LevelSessionTest, AMapWithAnIncompleteDoorPlaysWithoutItAndWarns) {
     const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
         {{"spawn", "x"}},
         {{"map", "a.tmx"}},
@@ -367,13 +359,85 @@ TEST_F(LevelSessionTest, AMapWithAnIncompleteDoorIsRefusedByTheLoader) {
         {},
     };
     for (const auto& props : cases) {
+        SCOPED_TRACE(properties(props));
         MapText m;
-        m.objects = areaOf(7, "warp", Rect(6, 2, 1, 1), props);
+        m.objects = areaOf(7, "warp", Rect(6, 2, 1, 1), props) + door(8, {2, 2}, "d.tmx", "hero");
         write("d.tmx", m);
-        EXPECT_EQ(loader().load("d.tmx", error), nullptr) << properties(props);
-        EXPECT_EQ(error.file, "d.tmx");
-        EXPECT_EQ(error.what, "warp object 7 'warp7' needs the properties 'map' and 'spawn'");
+        std::unique_ptr<Level> level = loader().load("d.tmx", error);
+        ASSERT_NE(level, nullptr) << error.message();
+        EXPECT_EQ(level->doors().at(6, 2), nullptr);
+        EXPECT_NE(level->doors().at(2, 2), nullptr);
+        ASSERT_EQ(level->warnings().size(), 1u);
+        EXPECT_EQ(level->warnings()[0],
+                  "d.tmx: object 7 'warp7': a warp needs the properties 'map' and 'spawn'; this "
+                  "one is left out");
     }
+}
+
+// What the error log holds from `from` on.
+std::string logSince(std::size_t from) {
+    std::ifstream in("tavo_err.txt");
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    return from < text.size() ? text.substr(from) : "";
+}
+
+std::size_t logSize() { return logSince(0).size(); }
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A level's warnings show above the picture when it is shown, for WARNING_MS
+// from the first frame, and go to the error log once each time it is read.
+TEST_F(LevelSessionTest, ALevelsWarningsShowForAWhileAndAreLoggedOncePerRead) {
+    ASSERT_EQ(openErrorLog(), 0);
+    const std::size_t before = logSize();
+    MapText b;
+    b.objects = pointAt(2, "arrive", {5, 3}) + areaOf(4, "sign", Rect(3, 4, 1, 1), {}) +
+                door(5, {8, 5}, "a.tmx", "hero");
+    write("b.tmx", b);
+    MapText a;
+    a.objects = door(2, {3, 1}, "b.tmx", "arrive") + areaOf(7, "warp", Rect(6, 2, 1, 1), {}) +
+                areaOf(8, "sign", Rect(6, 4, 1, 1), {});
+    write("a.tmx", a);
+    const std::string warpWarning =
+        "a.tmx: object 7 'warp7': a warp needs the properties 'map' and 'spawn'; this one is "
+        "left out";
+    const std::string signWarning =
+        "a.tmx: object 8 'sign8': a sign needs the property 'text'; this one is left out";
+
+    std::unique_ptr<LevelSession> session = start("a.tmx");
+    ASSERT_NE(session, nullptr) << error.message();
+    EXPECT_EQ(session->errorText(), "2 warnings (see tavo_err.txt), the first: " + warpWarning);
+    const std::uint32_t first = 1000;
+    session->update(first);
+    session->update(first + LevelSession::WARNING_MS - 1);
+    EXPECT_NE(session->errorText(), "") << "gone before its time";
+    session->update(first + LevelSession::WARNING_MS);
+    EXPECT_EQ(session->errorText(), "");
+
+    // Another level's one warning, when a door shows it.
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()));
+    EXPECT_EQ(session->errorText(),
+              "Warning: b.tmx: object 4 'sign4': a sign needs the property 'text'; this one is "
+              "left out");
+
+    // A reload is a new read: logged again. Coming back to a kept level is not,
+    // though its warnings show again.
+    session->reload();
+    ASSERT_EQ(session->currentPath(), "b.tmx");
+    ASSERT_TRUE(session->passThrough(session->currentLevel().doors().all().front()));
+    EXPECT_EQ(session->errorText(), "2 warnings (see tavo_err.txt), the first: " + warpWarning);
+    ASSERT_EQ(closeErrorLog(), 0);
+    const std::string log = logSince(before);
+    EXPECT_EQ(count(log, "Map warning: " + warpWarning + "\n"), 1u) << log;
+    EXPECT_EQ(count(log, "Map warning: " + signWarning + "\n"), 1u) << log;
+    EXPECT_EQ(count(log, "Map warning: b.tmx: object 4 'sign4'"), 2u) << log;
 }
 
 // Regression: the door was checked only when the hero stood still, so a second

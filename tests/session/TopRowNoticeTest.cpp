@@ -120,4 +120,28 @@ TEST_F(TopRowNoticeTest, ItDrawsOnlyWhenTheTextChanges) {
     EXPECT_EQ(inked(screenLike.get(), 0, 0, TopRowNotice::WIDTH, 4 * ROW), 0);
 }
 
+// A text shown for a while goes `ms` after the first tick (the first frame that
+// shows it), and the rows are cleared then; a text set in between stays.
+TEST_F(TopRowNoticeTest, ATextShownForAWhileGoesWhenItsTimeIsUp) {
+    TopRowNotice notice;
+    notice.setFor("for a while", 3000);
+    notice.show(screenLike.get());
+    ASSERT_TRUE(rowShows(screenLike.get(), 0, "for a while", colour));
+    notice.tick(500);  // the clock starts here
+    notice.tick(3499);
+    EXPECT_EQ(notice.text(), "for a while");
+    notice.show(screenLike.get());
+    EXPECT_TRUE(rowShows(screenLike.get(), 0, "for a while", colour));
+    notice.tick(3500);
+    EXPECT_EQ(notice.text(), "");
+    notice.show(screenLike.get());
+    EXPECT_EQ(inked(screenLike.get(), 0, 0, TopRowNotice::WIDTH, 4 * ROW), 0);
+
+    notice.setFor("brief", 100);
+    notice.tick(10000);
+    notice.set("stays");
+    notice.tick(20000);
+    EXPECT_EQ(notice.text(), "stays");
+}
+
 }  // namespace
