@@ -51,9 +51,19 @@ bool WorldCheck::checkArrival(const Arrival& arrival, tmx::ReadError& fault) con
     return false;
 }
 
-// The warnings of objects the level ignored. Hook: the level does not report any
-// yet; once Level::warnings() is there, each of its texts goes here.
-void WorldCheck::noteWarnings(const Level& level) { (void)level; }
+// The level's warnings begin with its file ("FILE: object 3: what"); the word
+// "warning" goes after the file, where compilers put it.
+void WorldCheck::noteWarnings(const Level& level) {
+    const std::string file = level.path() + ": ";
+    for (const std::string& text : level.warnings()) {
+        const bool named = text.compare(0, file.size(), file) == 0;
+        warningLines.push_back(file + "warning: " + (named ? text.substr(file.size()) : text));
+    }
+    if (level.warningsLeftOut() > 0) {
+        warningLines.push_back(file + "warning: " + std::to_string(level.warningsLeftOut()) +
+                               " more warnings left out");
+    }
+}
 
 std::string WorldCheck::describe(const Door& door) {
     return "the door at cell (" + std::to_string(door.area.x) + "," + std::to_string(door.area.y) +

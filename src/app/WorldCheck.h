@@ -21,7 +21,8 @@ class WorldCheck {
 
     // The maps read, in the order read, each as doors name it (tidied).
     const std::vector<std::string>& mapsRead() const { return order; }
-    // What the levels read warn of, as "FILE: warning: ..." in the order read.
+    // What the levels read warn of (objects left out, Level::warnings), as
+    // "FILE: warning: what", map by map in the order read.
     const std::vector<std::string>& warnings() const { return warningLines; }
 
   private:

@@ -99,6 +99,27 @@ TEST_F(WorldCheckTest, AWorldOfDoorsInARingIsReadOnceEach) {
     }
 }
 
+// Objects the levels leave out are warned of, map by map in the order read, each
+// with the word "warning" after its file; the world still plays.
+TEST_F(WorldCheckTest, ObjectsLeftOutAreWarnedOfInEveryMapRead) {
+    const std::string sign =
+        "  <object id=\"5\" name=\"mute\" class=\"sign\" x=\"8\" y=\"8\">"
+        "<point/></object>\n";
+    std::string manyWarps;
+    for (int id = 10; id < 10 + 102; ++id)
+        manyWarps += "  <object id=\"" + std::to_string(id) +
+                     "\" class=\"warp\" x=\"0\" y=\"0\" width=\"16\" height=\"16\"/>\n";
+    dir.write("a.tmx", mapText(door(2, 4, 1, "b.tmx", "from_a") + sign));
+    dir.write("b.tmx", mapText(point(1, "from_a", 1, 1) + manyWarps));
+    WorldCheck world(LevelLoader(palette, HeroSheet{"hero.bmp", 16, 16}));
+    ASSERT_TRUE(world.run("a.tmx", fault)) << fault.message();
+    const std::vector<std::string>& lines = world.warnings();
+    ASSERT_EQ(lines.size(), 1u + 100u + 1u);
+    EXPECT_EQ(lines[0].rfind("a.tmx: warning: object 5 'mute': ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("b.tmx: warning: object 10: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines.back(), "b.tmx: warning: 2 more warnings left out");
+}
+
 // Each row writes the world below and breaks one thing in it; the fault must be
 // the broken thing's, with its file and line where it has one.
 TEST_F(WorldCheckTest, TheFirstFaultAnywhereInTheWorldIsReported) {

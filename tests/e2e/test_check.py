@@ -71,6 +71,16 @@ class CheckTest(unittest.TestCase):
                 status, out, err = self.check(world_files(), ["--check", path])
                 self.assertEqual((status, out, err), (0, f"{path}: ok\n", ""))
 
+    def test_check_warns_of_objects_left_out_and_still_says_ok(self):
+        files = world_files()
+        files["house.tmx"] = files["house.tmx"].replace(
+            "</objectgroup>", mapscene.point(7, "mute", (4, 4), "sign") + "</objectgroup>")
+        status, out, err = self.check(files, ["--check", "world.tmx"])
+        self.assertEqual((status, out), (0, "world.tmx: ok\n"), err)
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith("house.tmx: warning: object 7 'mute': "), lines[0])
+
     def test_check_ends_with_status_2_and_the_file_and_line_of_the_first_fault(self):
         good = world_files()
         bad_tile = good["house.tmx"].replace(",11,", ",999,", 1)
