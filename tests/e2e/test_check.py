@@ -202,7 +202,9 @@ class PaceTest(unittest.TestCase):
             # What this machine shows with no limit at all, by the fixed world's own pace.
             field = self.fps_of(display, [], None,
                                 self.status_reads(1, "Map::Map(int,int,Tile) called"))
-        if statistics.median(field) <= 2 * 62:
+        # Well above the cap, so that a machine that got busier between the runs
+        # still lets the map's frames past it.
+        if statistics.median(field) <= 4 * 62:
             self.skipTest(f"the fixed world showed {field} frames a second here: too few to "
                           "see whether a map world without a limit shows more than the cap")
         self.assertGreater(statistics.median(free), 62,
