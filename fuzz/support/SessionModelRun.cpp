@@ -287,7 +287,7 @@ class SessionRun {
             FUZZ_CHECK(after.position == before.position && after.path == before.path);
             FUZZ_CHECK(after.talking == before.talking);
         } else if (!(stepEnded(before) && before.onDoor)) {
-            FUZZ_CHECK(session->errorText().empty());  // no door: the watch read a good file
+            FUZZ_CHECK(showsOnlyWarnings());  // no door: the watch read a good file
         }
     }
 
@@ -336,7 +336,7 @@ class SessionRun {
             FUZZ_CHECK(after.position == before.position);
             return;
         }
-        FUZZ_CHECK(session->errorText().empty());
+        FUZZ_CHECK(showsOnlyWarnings());
         FUZZ_CHECK(!after.talking);
         checkPlacedOn(before.position);
     }
@@ -403,6 +403,13 @@ class SessionRun {
         if (changedLevel && !seen)
             stepPending = stepPending && kind != Kind::Door && after.position == before.position;
         if (walked) stepPending = true;
+    }
+
+    // A level just shown that nothing refused: the notice holds its warnings, if
+    // it has any (a sign with nothing to say, a hero's start on a wall).
+    bool showsOnlyWarnings() const {
+        const bool warned = !session->currentLevel().warnings().empty();
+        return session->errorText().empty() != warned;
     }
 
     Snapshot snapshot() {

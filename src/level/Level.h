@@ -2,12 +2,12 @@
 // One map made in Tiled, ready to play: what playing needs of the file, prepared
 // once when it is built (its size, its path and the files it came from, the tile
 // pictures, the tile layers as drawables split into those under the occupants and
-// those over them, the grid that holds occupants and walls, the doors, the signs
-// and where each named object stands), the palette, the hero's sheet in that
-// palette, where the hero starts, and the characters with their sheets, their
-// step queue and their director. The file's data itself is not kept. Built by
-// LevelBuilder; everything here is owned by the level and borrowed by whoever
-// draws or walks on it.
+// those over them, the grid that holds occupants and walls, the doors, the signs,
+// where each named object stands and the warnings about what it left out), the
+// palette, the hero's sheet in that palette, where the hero starts, and the
+// characters with their sheets, their step queue and their director. The file's
+// data itself is not kept. Built by LevelBuilder; everything here is owned by the
+// level and borrowed by whoever draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -282,6 +283,34 @@ TEST(TileWallsTest, ATileThatSaysNothingMakesNoWalls) {
     EXPECT_TRUE(TileWalls::of(map, 1).empty());
     EXPECT_TRUE(TileWalls::of(map, 2).empty()) << "a GID of no tileset";
     EXPECT_TRUE(TileWalls::of(map, 0).empty());
+}
+
+// Whatever a shape holds (positions far off, not numbers, sizes below 0), its
+// walls stay on the cells its tile's picture covers: a 32x32 tile on 16-pixel
+// cells, moved by an offset of (8, -8), covers cells 0 to 2 across and -2 to 0 down.
+TEST(TileWallsTest, ShapesNeverReachPastTheirTilesPicture) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {-1e9, -40, -0.5, 0, 7.75, 16, 31, 32, 33, 1e9, inf, -inf, nan};
+    std::vector<tmx::Object> list;
+    for (double a : values) {
+        for (double b : values) {
+            list.push_back(rect(a, b, b, a));
+            list.push_back(ellipse(b, a, a, b));
+            list.push_back(lineThrough({{a, b}, {b, a}, {a, a}}, true));
+            list.push_back(lineThrough({{b, b}, {a, b}}, false));
+        }
+    }
+    for (std::uint32_t flips :
+         {0u, tmx::FLIP_HORIZONTAL | tmx::FLIP_DIAGONAL, tmx::FLIP_VERTICAL}) {
+        Tile t = shapes(list, 32, 32);
+        t.offsetX = 8;
+        t.offsetY = -8;
+        for (const CellWalls& w : TileWalls::of(mapWith(t), 1 | flips)) {
+            EXPECT_TRUE(w.dx >= 0 && w.dx <= 2 && w.dy >= -2 && w.dy <= 0)
+                << "(" << w.dx << "," << w.dy << ") flips " << flips;
+        }
+    }
 }
 
 }  // namespace
