@@ -31,7 +31,8 @@ def cpu_seconds(pid):
 
 
 def measure(config, map_path, limit, seconds):
-    args = ["--map", str(map_path)] + (["--fps-limit", str(limit)] if limit else [])
+    # Always given: a map without --fps-limit is held to 60 frames a second.
+    args = ["--map", str(map_path), "--fps-limit", str(limit)]
     with Xvfb() as display, Game(config, display, args=args) as game:
         game.start()
         time.sleep(1)

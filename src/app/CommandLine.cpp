@@ -10,10 +10,25 @@ constexpr std::int64_t MAX_FPS_LIMIT = 1000;
 
 bool is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
 
+bool takesValue(const char* arg) {
+    return is(arg, "--map") || is(arg, "--check") || is(arg, "--fps-limit") || is(arg, "--seed");
+}
+
+// A second file for --check: a word that is no option, or --check again.
+std::string secondCheckFile(const std::string& first, const char* second) {
+    return "option '--check' takes one file: '" + first + "' and '" + second + "' given";
+}
+
 }  // namespace
+
+std::int32_t LaunchOptions::frameLimit() const {
+    if (fpsLimit != FPS_LIMIT_UNSET) return fpsLimit;
+    return mapPath.empty() ? 0 : MAP_WORLD_FPS;
+}
 
 const char* CommandLine::usage() {
     return "usage: tavo [--map FILE.tmx] [--fps-limit N] [--seed N]\n"
+           "       tavo --check FILE.tmx\n"
            "       tavo --help | --version\n"
            "\n"
            "With no options, plays the built-in field. Run it from the folder that\n"
@@ -21,7 +36,11 @@ const char* CommandLine::usage() {
            "\n"
            "  --map FILE.tmx   play a map made in the Tiled editor (orthogonal, finite);\n"
            "                   edits saved while the game runs are shown within a second\n"
-           "  --fps-limit N    show at most N frames a second (1-1000; default: no limit)\n"
+           "  --check FILE.tmx read the map, everything it names and every map its doors\n"
+           "                   lead to, without a window; print 'FILE: ok' (status 0) or\n"
+           "                   the first fault as FILE:LINE: what (status 2)\n"
+           "  --fps-limit N    show at most N frames a second (1-1000; 0: no limit;\n"
+           "                   default: 60 in a map, no limit in the built-in field)\n"
            "  --seed N         seed for the characters' wandering (default: the clock)\n"
            "  --help           show this text and exit\n"
            "  --version        show the version and exit\n";
@@ -44,7 +63,6 @@ bool CommandLine::parse(int argc, const char* const* argv, LaunchOptions& option
                         std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        const bool takesValue = is(arg, "--map") || is(arg, "--fps-limit") || is(arg, "--seed");
         if (is(arg, "--help") || is(arg, "-h")) {
             options.help = true;
             continue;
@@ -53,38 +71,58 @@ bool CommandLine::parse(int argc, const char* const* argv, LaunchOptions& option
             options.version = true;
             continue;
         }
-        if (!takesValue) {
-            error = std::string("unknown option '") + arg + "'";
+        if (!takesValue(arg)) {
+            error = !options.checkPath.empty() && arg[0] != '-'
+                        ? secondCheckFile(options.checkPath, arg)
+                        : std::string("unknown option '") + arg + "'";
             return false;
         }
         if (i + 1 >= argc) {
             error = std::string("option '") + arg + "' needs a value";
             return false;
         }
-        const char* value = argv[++i];
-        std::int64_t number = 0;
-        if (is(arg, "--map")) {
-            if (!*value) {
-                error = "option '--map' needs a file name";
-                return false;
-            }
-            options.mapPath = value;
-        } else if (is(arg, "--fps-limit")) {
-            if (!readNumber(value, 1, MAX_FPS_LIMIT, number)) {
-                error = std::string("option '--fps-limit' wants a number from 1 to 1000, not '") +
-                        value + "'";
-                return false;
-            }
-            options.fpsLimit = static_cast<std::int32_t>(number);
-        } else {
-            if (!readNumber(value, 0, 0xFFFFFFFFll, number)) {
-                error = std::string("option '--seed' wants a number from 0 to 4294967295, not '") +
-                        value + "'";
-                return false;
-            }
-            options.hasSeed = true;
-            options.seed = static_cast<std::uint32_t>(number);
+        if (!readValue(arg, argv[++i], options, error)) return false;
+    }
+    if (!options.checkPath.empty() && !options.mapPath.empty()) {
+        error = "options '--check' and '--map' do not go together: check a map or play one";
+        return false;
+    }
+    return true;
+}
+
+bool CommandLine::readValue(const char* arg, const char* value, LaunchOptions& options,
+                            std::string& error) {
+    std::int64_t number = 0;
+    if (is(arg, "--map") || is(arg, "--check")) {
+        if (!*value) {
+            error = std::string("option '") + arg + "' needs a file name";
+            return false;
         }
+        if (is(arg, "--map")) {
+            options.mapPath = value;
+        } else if (!options.checkPath.empty()) {
+            error = secondCheckFile(options.checkPath, value);
+            return false;
+        } else {
+            options.checkPath = value;
+        }
+    } else if (is(arg, "--fps-limit")) {
+        if (!readNumber(value, 0, MAX_FPS_LIMIT, number)) {
+            error = std::string(
+                        "option '--fps-limit' wants a number from 0 (no limit) to 1000, "
+                        "not '") +
+                    value + "'";
+            return false;
+        }
+        options.fpsLimit = static_cast<std::int32_t>(number);
+    } else {
+        if (!readNumber(value, 0, 0xFFFFFFFFll, number)) {
+            error = std::string("option '--seed' wants a number from 0 to 4294967295, not '") +
+                    value + "'";
+            return false;
+        }
+        options.hasSeed = true;
+        options.seed = static_cast<std::uint32_t>(number);
     }
     return true;
 }

@@ -61,7 +61,7 @@ int playLoadedLevel(const LaunchOptions& options) {
     waitForKeyOrStop();
     clear_bitmap(screen);
     GameEngine engine(std::make_unique<LevelSession>(std::move(level), loader, options.mapPath));
-    engine.setFrameLimit(options.fpsLimit);
+    engine.setFrameLimit(options.frameLimit());
     gameLog << "Map " << options.mapPath << " started" << std::endl;
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, 10, makecol(255, 255, 0), 0);

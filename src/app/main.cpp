@@ -1,7 +1,8 @@
 // Start-up and shut-down order: options (a bad one ends the run before any log
-// or window is opened), the stop watcher, logs, library and screen, engine
-// (which builds the world and waits for a key), the frame loop until Esc or a
-// stop request, then everything down again in reverse.
+// or window is opened, and so does --check, which reads a map and ends), the
+// stop watcher, logs, library and screen, engine (which builds the world and
+// waits for a key), the frame loop until Esc or a stop request, then
+// everything down again in reverse.
 #include <allegro.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/LevelStart.h"
+#include "app/MapCheck.h"
 #include "app/StatusLine.h"
 #include "app/StopWatcher.h"
 #include "app/VideoSystem.h"
@@ -26,7 +28,7 @@ void runGame(const LaunchOptions& options, StopWatcher& stops) {
     GameEngine engine;
     statusLine = 0;  // the next line lands over "Allegro Initialized"
     printStatusLine("GameEngine Initialized", makecol(255, 255, 0));
-    engine.setFrameLimit(options.fpsLimit);
+    engine.setFrameLimit(options.frameLimit());
     engine.run();
     textout_ex(screen, font, "GameEngine Loop Ended", 10, statusLine * 10, makecol(255, 255, 0), 0);
     stops.unwatchWindow();  // the close button's callback goes before the library
@@ -35,7 +37,7 @@ void runGame(const LaunchOptions& options, StopWatcher& stops) {
 }  // namespace
 
 // 0 after Esc or the close button; 128 + the signal after a stop signal; 2 for
-// a bad option or a map that cannot be read.
+// a bad option or a map that cannot be read. --check: 0 or 2 (app/MapCheck.h).
 int main(int argc, char** argv) {
     LaunchOptions options;
     std::string error;
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::versionText(), stdout);
         return 0;
     }
+    if (!options.checkPath.empty()) return checkMap(options);
     StopWatcher stops;  // the signals are blocked before any thread starts
     openGameLog();
     openErrorLog();

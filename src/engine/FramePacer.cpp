@@ -1,21 +1,20 @@
 #include "engine/FramePacer.h"
 
-#include <thread>
-
-FramePacer::FramePacer(std::int32_t framesPerSecond)
-    : period(framesPerSecond > 0
+FramePacer::FramePacer(std::int32_t framesPerSecond, FrameClock& clock)
+    : clock(clock),
+      period(framesPerSecond > 0
                  ? std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
                        framesPerSecond
                  : Clock::duration::zero()),
-      next(Clock::now() + period) {}
+      next(clock.now() + period) {}
 
 void FramePacer::wait() {
     if (!isLimited()) return;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = clock.now();
     if (now >= next) {
         next = now + period;
         return;
     }
-    std::this_thread::sleep_until(next);
+    clock.sleepUntil(next);
     next += period;
 }

@@ -29,13 +29,37 @@ TEST(CommandLineTest, AcceptedOptionsFillInWhatTheyAskFor) {
         bool help;
         bool version;
         std::string mapPath;
-        std::int32_t fpsLimit;
+        std::int32_t frameLimit;  // what the loop is held to
         bool hasSeed;
         std::uint32_t seed;
     };
     const Case cases[] = {
         {"no arguments: the fixed world", {}, false, false, "", 0, false, 0},
-        {"a map", {"--map", "maps/cave.tmx"}, false, false, "maps/cave.tmx", 0, false, 0},
+        {"a map: 60 frames a second",
+         {"--map", "maps/cave.tmx"},
+         false,
+         false,
+         "maps/cave.tmx",
+         60,
+         false,
+         0},
+        {"a map without a limit",
+         {"--map", "a.tmx", "--fps-limit", "0"},
+         false,
+         false,
+         "a.tmx",
+         0,
+         false,
+         0},
+        {"a map with its own limit",
+         {"--fps-limit", "144", "--map", "a.tmx"},
+         false,
+         false,
+         "a.tmx",
+         144,
+         false,
+         0},
+        {"no limit for the fixed world", {"--fps-limit", "0"}, false, false, "", 0, false, 0},
         {"an fps limit", {"--fps-limit", "60"}, false, false, "", 60, false, 0},
         {"the lowest limit", {"--fps-limit", "1"}, false, false, "", 1, false, 0},
         {"the highest limit", {"--fps-limit", "1000"}, false, false, "", 1000, false, 0},
@@ -58,7 +82,7 @@ TEST(CommandLineTest, AcceptedOptionsFillInWhatTheyAskFor) {
          false,
          false,
          "b.tmx",
-         0,
+         60,
          false,
          0},
     };
@@ -69,7 +93,7 @@ TEST(CommandLineTest, AcceptedOptionsFillInWhatTheyAskFor) {
         EXPECT_EQ(p.options.help, c.help);
         EXPECT_EQ(p.options.version, c.version);
         EXPECT_EQ(p.options.mapPath, c.mapPath);
-        EXPECT_EQ(p.options.fpsLimit, c.fpsLimit);
+        EXPECT_EQ(p.options.frameLimit(), c.frameLimit);
         EXPECT_EQ(p.options.hasSeed, c.hasSeed);
         EXPECT_EQ(p.options.seed, c.seed);
     }
@@ -89,8 +113,7 @@ TEST(CommandLineTest, RefusalsNameTheOptionAndTheBadValue) {
         {"map with an empty name", {"--map", ""}, {"--map"}},
         {"fps limit without a value", {"--fps-limit"}, {"--fps-limit", "needs a value"}},
         {"seed without a value", {"--seed"}, {"--seed", "needs a value"}},
-        {"fps limit 0", {"--fps-limit", "0"}, {"--fps-limit", "'0'"}},
-        {"fps limit -1", {"--fps-limit", "-1"}, {"--fps-limit", "'-1'"}},
+        {"fps limit -1", {"--fps-limit", "-1"}, {"--fps-limit", "'-1'", "0 (no limit) to 1000"}},
         {"fps limit 1001", {"--fps-limit", "1001"}, {"--fps-limit", "'1001'"}},
         {"fps limit abc", {"--fps-limit", "abc"}, {"--fps-limit", "'abc'"}},
         {"fps limit too long for any int",
@@ -101,6 +124,13 @@ TEST(CommandLineTest, RefusalsNameTheOptionAndTheBadValue) {
          {"--fps-limit"}},
         {"fps limit with a tail", {"--fps-limit", "60fps"}, {"--fps-limit", "'60fps'"}},
         {"fps limit empty", {"--fps-limit", ""}, {"--fps-limit"}},
+        {"fps limit in hex", {"--fps-limit", "0x10"}, {"--fps-limit", "'0x10'"}},
+        {"check without a file", {"--check"}, {"--check", "needs a value"}},
+        {"check with an empty name", {"--check", ""}, {"--check", "file name"}},
+        {"check with two files", {"--check", "a.tmx", "b.tmx"}, {"--check", "'a.tmx'", "'b.tmx'"}},
+        {"check twice", {"--check", "a.tmx", "--check", "b.tmx"}, {"--check", "'b.tmx'"}},
+        {"check and play at once", {"--check", "a.tmx", "--map", "b.tmx"}, {"--check", "--map"}},
+        {"a word before check", {"b.tmx", "--check", "a.tmx"}, {"unknown option", "'b.tmx'"}},
         {"seed -1", {"--seed", "-1"}, {"--seed", "'-1'"}},
         {"seed one past 32 bits", {"--seed", "4294967296"}, {"--seed", "'4294967296'"}},
         {"seed abc", {"--seed", "abc"}, {"--seed", "'abc'"}},
@@ -117,9 +147,35 @@ TEST(CommandLineTest, RefusalsNameTheOptionAndTheBadValue) {
     }
 }
 
+// --check reads one map and plays nothing: the path as given, no map to play.
+TEST(CommandLineTest, CheckTakesOneFileAsGiven) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> args;
+        std::string checkPath;
+    };
+    const Case cases[] = {
+        {"nothing to check", {}, ""},
+        {"a map", {"--check", "maps/village.tmx"}, "maps/village.tmx"},
+        {"a path as typed", {"--check", "./a b/../x.tmx"}, "./a b/../x.tmx"},
+        {"with a seed and a limit",
+         {"--seed", "3", "--check", "a.tmx", "--fps-limit", "0"},
+         "a.tmx"},
+        {"a name that looks like an option", {"--check", "--map"}, "--map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.checkPath, c.checkPath);
+        EXPECT_EQ(p.options.mapPath, "");
+    }
+}
+
 TEST(CommandLineTest, UsageListsEveryOptionAndVersionNamesTheGame) {
     const std::string usage = CommandLine::usage();
-    for (const char* option : {"--map", "--fps-limit", "--seed", "--help", "--version"}) {
+    for (const char* option :
+         {"--map", "--check", "--fps-limit", "--seed", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
