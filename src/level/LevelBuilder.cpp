@@ -11,6 +11,7 @@
 #include "level/DrawPlanBuilder.h"
 #include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
+#include "level/PaletteChoice.h"
 #include "log/Logs.h"
 #include "world/Direction.h"
 
@@ -70,8 +71,7 @@ std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& 
     return level;
 }
 
-// The map's `palette` picture, else the first tileset picture's own palette
-// (its sheet, or an image collection's first tile picture), else the fallback.
+// The map's `palette` picture, else one from the pictures the level shows.
 bool LevelBuilder::choosePalette(const tmx::Map& map, const MapPictures& pictures, Level& level,
                                  tmx::ReadError& error) const {
     std::memcpy(level.colours, fallback, sizeof level.colours);
@@ -92,13 +92,20 @@ bool LevelBuilder::choosePalette(const tmx::Map& map, const MapPictures& picture
         std::memcpy(level.colours, picture->palette, sizeof level.colours);
         return true;
     }
-    if (map.tilesets.empty()) return true;
-    const tmx::Tileset& first = map.tilesets[0];
-    const LoadedPicture* picture = pictures.find(first.image.source);
-    for (std::size_t i = 0; !picture && i < first.tiles.size(); ++i)
-        picture = pictures.find(first.tiles[i].image.source);
-    if (picture && picture->paletted)
-        std::memcpy(level.colours, picture->palette, sizeof level.colours);
+    return paletteFromPictures(map, pictures, level, error);
+}
+
+// Without a `palette` property: see PaletteChoice.
+bool LevelBuilder::paletteFromPictures(const tmx::Map& map, const MapPictures& pictures,
+                                       Level& level, tmx::ReadError& error) const {
+    PaletteChoice choice(fallback);
+    choice.addMap(map, pictures);
+    choice.addCharacterSheets(map, heroSheet.file);
+    std::string why;
+    if (!choice.choose(level.colours, why)) {
+        error = {map.path, 0, why};
+        return false;
+    }
     return true;
 }
 

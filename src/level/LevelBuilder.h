@@ -26,8 +26,8 @@ struct HeroSheet {
 
 class LevelBuilder {
   public:
-    // `fallback` is the palette used when neither the map nor its first tileset
-    // picture gives one (the start-up palette, from colorpal.pcx).
+    // `fallback` is the palette of a map that names neither a palette nor any
+    // picture (the start-up palette, from colorpal.pcx).
     LevelBuilder(const PALETTE fallback, HeroSheet hero);
 
     // The level, or null with `error` set. The level keeps nothing of `map`.
@@ -42,6 +42,8 @@ class LevelBuilder {
     // The level's palette, chosen from the map and the pictures it names.
     bool choosePalette(const tmx::Map& map, const MapPictures& pictures, Level& level,
                        tmx::ReadError& error) const;
+    bool paletteFromPictures(const tmx::Map& map, const MapPictures& pictures, Level& level,
+                             tmx::ReadError& error) const;
     bool mapTilePictures(const tmx::Map& map, const MapPictures& pictures,
                          const PaletteMapper& mapper, Level& level, tmx::ReadError& error) const;
     bool layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
