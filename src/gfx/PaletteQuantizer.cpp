@@ -13,7 +13,7 @@ namespace {
 
 constexpr int OWN_ENTRIES = PAL_SIZE - 1;  // entry 0 is the mask colour
 // libimagequant's time grows with the colours it is given: more than this many are
-// merged first (see histogramOf). With 16384 of them it takes about 60 ms.
+// merged first (see histogramOf), keeping a map's palette well under 200 ms.
 constexpr std::size_t MAX_QUANTIZER_COLOURS = 16384;
 constexpr double SRGB_GAMMA = 0.45455;
 
@@ -43,8 +43,8 @@ void visitSamples(BITMAP* picture, std::uint32_t stride, Visit visit) {
 // The colours for libimagequant with their pixel counts: every counted screen colour,
 // or, when there are more than MAX_QUANTIZER_COLOURS, the mean colour (weighted by
 // pixels) of each cell of a grid one bit a channel coarser, and so on until they fit.
-// On painted art of 140 thousand colours the 4-bit grid this comes to costs 1% of mean
-// error against giving them all, at a fifth of the time.
+// On painted art of 144 thousand colours the 4-bit grid this comes to costs 1.5% more
+// mean error than giving them all, at a tenth of the time (docs/PERFORMANCE.md).
 std::vector<liq_histogram_entry> histogramOf(const std::vector<std::uint32_t>& counts) {
     int drop = 0;  // bits dropped from each 6-bit channel
     auto cellOf = [&drop](int key) {
