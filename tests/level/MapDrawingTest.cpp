@@ -22,14 +22,15 @@ using leveltest::filled;
 constexpr int W = 60, H = 40, CELL = 16;
 constexpr int CAMERA_X = 328, CAMERA_Y = 216;
 // Palette entries: the tile of GID c in solid.bmp has colour c (1 to 11).
-constexpr int RED = 1, BLUE = 2, PURPLE = 3, WHITE = 4, PINK = 5, GREEN = 6;
+constexpr int RED = 1, BLUE = 2, PURPLE = 3, WHITE = 4, PINK = 5, GREEN = 6, DIM = 12;
 constexpr int A = 7, B = 8, C = 9, D = 10, E = 11;
 constexpr int HERO = 60;
 constexpr std::uint32_t SIZED_GID = 100, COLLECTION_GID = 200;
 constexpr std::uint32_t FLIP_H = tmx::FLIP_HORIZONTAL;
 
 // Few colours, far apart, so that the nearest entry to a blend is the one meant:
-// PURPLE is RED and BLUE half and half, PINK is WHITE tinted #FF8080.
+// PURPLE is RED and BLUE half and half, PINK is WHITE tinted #FF8080, DIM is
+// RED at half its strength laid over BLUE at half opacity.
 void testPalette(PALETTE pal) {
     for (int i = 0; i < PAL_SIZE; ++i) pal[i] = RGB{63, 63, 0, 0};
     pal[0] = RGB{0, 0, 0, 0};
@@ -39,6 +40,7 @@ void testPalette(PALETTE pal) {
     pal[WHITE] = RGB{60, 60, 60, 0};
     pal[PINK] = RGB{60, 30, 30, 0};
     pal[GREEN] = RGB{0, 60, 0, 0};
+    pal[DIM] = RGB{15, 0, 30, 0};
     for (int i = A; i <= E; ++i) pal[i] = RGB{50, 50, static_cast<unsigned char>(i), 0};
     for (int i = 0; i < 12; ++i) pal[HERO + i] = RGB{10, 50, static_cast<unsigned char>(i), 0};
 }
@@ -279,7 +281,8 @@ TEST_F(MapDrawingTest, OpacityAndTintBlendThroughThePalette) {
         {"red at 50%: half and half", RED, 0.5, 0xFFFFFFFFu, PURPLE},
         {"red at 0: not drawn", RED, 0, 0xFFFFFFFFu, BLUE},
         {"white tinted #FF8080", WHITE, 1, 0xFFFF8080u, PINK},
-        {"white with a tint of no strength", WHITE, 1, 0x00FF8080u, WHITE},
+        {"white tinted with an alpha of 0: not drawn", WHITE, 1, 0x00FF8080u, BLUE},
+        {"red tinted #80FFFFFF: a quarter of red over half of blue", RED, 1, 0x80FFFFFFu, DIM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
