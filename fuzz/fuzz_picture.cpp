@@ -1,5 +1,7 @@
 // Picture loading behind the graphic sets, on arbitrary bytes: the input is saved as
-// a .pcx and as a .bmp and each is loaded by a GFXSet, a TileSet and a SpriteSet.
+// a .pcx and as a .bmp and each is loaded by a GFXSet, a TileSet and a SpriteSet;
+// saved as a .jpg it is loaded as a map's pictures are (PictureLoader), mapped to
+// a palette and cut into tiles as a tileset sheet.
 // A picture that does not load leaves every set empty with an empty grid; one that
 // loads gives a grid that matches its size. Draws of cells inside, at the edge of
 // and outside the grid never crash and report what the sets promise.
@@ -15,9 +17,12 @@
 #include "app/StatusLine.h"
 #include "gfx/BitmapPtr.h"
 #include "gfx/GFXSet.h"
+#include "gfx/PaletteMapper.h"
 #include "gfx/PictureFile.h"
+#include "gfx/PictureLoader.h"
 #include "gfx/SpriteSet.h"
 #include "gfx/TileSet.h"
+#include "level/TileGraphics.h"
 #include "support/Check.h"
 #include "support/HeadlessLibrary.h"
 
@@ -35,7 +40,7 @@ const std::string& scratchFolder() {
 }
 
 void removeScratch() {
-    for (const char* name : {"/sheet.pcx", "/sheet.bmp"})
+    for (const char* name : {"/sheet.pcx", "/sheet.bmp", "/sheet.jpg"})
         std::remove((scratchFolder() + name).c_str());
     rmdir(scratchFolder().c_str());
 }
@@ -111,6 +116,39 @@ void loadThroughEverySet(const std::string& path, BITMAP* dest) {
     checkGrid(copy);
 }
 
+// What loads is what the header check let through, at the size it read; in the
+// map's palette, every 16 x 16 tile of it can be cut.
+void loadAsMapPicture(const std::string& path) {
+    LoadedPicture loaded;
+    std::string why;
+    const bool ok = PictureLoader::load(path, loaded, why);
+    FUZZ_CHECK(ok == (loaded.bitmap != nullptr));
+    FUZZ_CHECK(ok || !why.empty());
+    if (!ok) return;
+    const PictureFile header(path.c_str());
+    FUZZ_CHECK(!header.isRefused());
+    FUZZ_CHECK(loaded.bitmap->w == header.width() && loaded.bitmap->h == header.height());
+    PALETTE target;
+    get_palette(target);
+    const PaletteMapper mapper(target);
+    BitmapPtr mapped = mapper.map(loaded.bitmap.get(), loaded.palette, std::nullopt);
+    FUZZ_CHECK(mapped && bitmap_color_depth(mapped.get()) == 8);
+    tmx::Map map;
+    tmx::Tileset sheet;
+    sheet.name = "fuzzed";
+    sheet.tileWidth = sheet.tileHeight = 16;
+    map.tilesets.push_back(sheet);
+    std::vector<BitmapPtr> sheets;
+    sheets.push_back(std::move(mapped));
+    TileGraphics tiles(std::move(sheets));
+    const std::uint32_t fitting = (loaded.bitmap->w / 16) * (loaded.bitmap->h / 16);
+    for (std::uint32_t gid : {1u, fitting, fitting + 1}) {
+        std::uint32_t drawable = 0;
+        const bool inside = gid >= 1 && gid <= fitting;
+        FUZZ_CHECK(tiles.drawableFor(map, gid | tmx::FLIP_DIAGONAL, drawable, why) == inside);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -124,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static BitmapPtr dest(create_bitmap(64, 64));
     loadThroughEverySet(writePicture("sheet.pcx", data, size), dest.get());
     loadThroughEverySet(writePicture("sheet.bmp", data, size), dest.get());
+    loadAsMapPicture(writePicture("sheet.jpg", data, size));
     return 0;
 }

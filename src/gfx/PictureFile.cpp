@@ -109,6 +109,7 @@ void PictureFile::checkJpeg(std::ifstream& file) {
     if (next() != 0xFF || next() != 0xD8) return refuse("no JPEG start marker");
     for (;;) {
         int marker = next();
+        if (marker < 0) return refuse("JPEG ends before its frame header");
         if (marker != 0xFF) return refuse("JPEG segment without a marker");
         while (marker == 0xFF) marker = next();
         if (marker < 0) return refuse("JPEG ends before its frame header");

@@ -33,7 +33,7 @@ bool DrawPlanBuilder::build(const tmx::Map& map, const MapPictures& pictures,
         const std::uint32_t* cells = nullptr;
         if (layer.kind == Kind::Tiles && layer.visible)
             cells = (occupantsPlaced ? level.over[over++] : level.under[under++]).data();
-        const int step = LayerLooks::opacityStep(layer.opacity);
+        const int step = LayerLooks::opacityStep(layer.opacity, layer.tint);
         if (layer.visible && step > 0) {
             DrawLayer drawn;
             placeLayer(layer, drawn, level);
@@ -70,7 +70,7 @@ void DrawPlanBuilder::placeLayer(const tmx::Layer& layer, DrawLayer& drawn, Leve
     drawn.offsetY = layer.offsetY;
     drawn.parallaxX = layer.parallaxX;
     drawn.parallaxY = layer.parallaxY;
-    drawn.look = level.looks->lookFor(LayerLooks::opacityStep(layer.opacity), layer.tint);
+    drawn.look = level.looks->lookFor(layer.opacity, layer.tint);
     drawn.repeatX = layer.image.repeatX;
     drawn.repeatY = layer.image.repeatY;
 }

@@ -24,12 +24,12 @@ void tintedBlend(const PALETTE pal, int x, int y, RGB* rgb) {
     rgb->b = static_cast<unsigned char>(mixed(pal[x].b, pal[y].b, 2));
 }
 
-// Tiled multiplies the tint in with its alpha as the blend's strength: a channel
-// keeps 1 - a + a * tint of itself.
+// As Tiled's renderer (tmxrasterizer) draws a tint: every channel multiplied by
+// the tint's and by its alpha, which also multiplies the layer's opacity.
 int tintFactor(std::uint32_t tint, int shift) {
     const int alpha = static_cast<int>(tint >> 24 & 0xFF);
     const int channel = static_cast<int>(tint >> shift & 0xFF);
-    return 255 - alpha + (alpha * channel + 127) / 255;
+    return (alpha * channel + 127) / 255;
 }
 
 }  // namespace
@@ -38,13 +38,15 @@ LayerLooks::LayerLooks(const PALETTE pal) { std::memcpy(palette, pal, sizeof pal
 
 LayerLooks::~LayerLooks() = default;
 
-int LayerLooks::opacityStep(double opacity) {
+int LayerLooks::opacityStep(double opacity, std::uint32_t tint) {
+    opacity *= static_cast<double>(tint >> 24 & 0xFF) / 255;
     if (!(opacity > 0)) return 0;  // NaN too
     if (opacity >= 1) return OPACITY_STEPS;
     return static_cast<int>(std::lround(opacity * OPACITY_STEPS));
 }
 
-const COLOR_MAP* LayerLooks::lookFor(int step, std::uint32_t tint) {
+const COLOR_MAP* LayerLooks::lookFor(double opacity, std::uint32_t tint) {
+    const int step = opacityStep(opacity, tint);
     const int factors[3] = {tintFactor(tint, 16), tintFactor(tint, 8), tintFactor(tint, 0)};
     const bool tinted = factors[0] != 255 || factors[1] != 255 || factors[2] != 255;
     if (step >= OPACITY_STEPS && !tinted) return nullptr;

@@ -24,12 +24,14 @@ class LayerLooks {
     LayerLooks(const LayerLooks&) = delete;
     LayerLooks& operator=(const LayerLooks&) = delete;
 
-    // `opacity` (0 to 1) in whole steps: 0 draws nothing, OPACITY_STEPS opaquely.
-    static int opacityStep(double opacity);
-    // The table for a layer of this opacity step and tint (0xAARRGGBB, as Tiled
-    // writes it: the alpha weakens the tint); null when the layer is drawn as it is
-    // (opaque, no tint) or memory runs out. Made on first use.
-    const COLOR_MAP* lookFor(int step, std::uint32_t tint);
+    // `opacity` (0 to 1) times the tint's alpha in whole steps: 0 draws nothing,
+    // OPACITY_STEPS opaquely.
+    static int opacityStep(double opacity, std::uint32_t tint);
+    // The table for a layer of this opacity and tint (0xAARRGGBB, as Tiled writes
+    // it; its renderer multiplies each channel by the tint's colour and alpha, and
+    // the opacity by the alpha); null when the layer is drawn as it is (opaque,
+    // no tint). Made on first use.
+    const COLOR_MAP* lookFor(double opacity, std::uint32_t tint);
     std::size_t tableCount() const { return tables.size(); }
 
   private:

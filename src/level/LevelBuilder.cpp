@@ -143,7 +143,7 @@ bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadErro
             pastObjects = true;
             continue;
         }
-        if (!layer.visible) continue;
+        if (!layer.visible || layer.kind != tmx::Layer::Kind::Tiles) continue;
         Level::LayerCells drawables(layer.tiles.gids.size());
         std::uint32_t lastGid = 0, lastDrawable = 0;
         for (std::size_t i = 0; i < drawables.size(); ++i) {
