@@ -4,7 +4,9 @@
 // a palette and cut into tiles as a tileset sheet.
 // A picture that does not load leaves every set empty with an empty grid; one that
 // loads gives a grid that matches its size. Draws of cells inside, at the edge of
-// and outside the grid never crash and report what the sets promise.
+// and outside the grid never crash and report what the sets promise. What loads at
+// its own depth gets a palette built for it and is drawn in that palette, as a map's
+// pictures are.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,8 +20,10 @@
 #include "gfx/BitmapPtr.h"
 #include "gfx/GFXSet.h"
 #include "gfx/PaletteMapper.h"
+#include "gfx/PaletteQuantizer.h"
 #include "gfx/PictureFile.h"
 #include "gfx/PictureLoader.h"
+#include "gfx/ScreenColour.h"
 #include "gfx/SpriteSet.h"
 #include "gfx/TileSet.h"
 #include "level/TileGraphics.h"
@@ -149,6 +153,45 @@ void loadAsMapPicture(const std::string& path) {
     }
 }
 
+// Every opaque pixel is drawn with an entry other than the mask's; with at most 255
+// colours, with its own colour as the screen shows it.
+void quantizeAndMap(const std::string& path) {
+    LoadedPicture picture;
+    std::string why;
+    if (!PictureLoader::load(path, picture, why)) return;
+    BITMAP* source = picture.bitmap.get();
+    PaletteQuantizer quantizer;
+    quantizer.add(source, picture.palette, std::nullopt);
+    PALETTE palette;
+    FUZZ_CHECK(quantizer.build(palette, why));
+    const BitmapPtr mapped = PaletteMapper(palette).map(source, picture.palette, std::nullopt);
+    FUZZ_CHECK(mapped && mapped->w == source->w && mapped->h == source->h);
+    const bool exact = quantizer.distinctColours() <= 255;
+    const int depth = bitmap_color_depth(source);
+    for (int y = 0; y < source->h; ++y) {
+        for (int x = 0; x < source->w; ++x) {
+            const int pixel = getpixel(source, x, y);
+            const int index = mapped->line[y][x];
+            if (depth == 8 ? pixel == 0 : depth == 32 && geta32(pixel) == 0) {
+                FUZZ_CHECK(index == 0);
+                continue;
+            }
+            FUZZ_CHECK(index != 0);
+            if (!exact) continue;
+            const RGB& own = picture.palette[depth == 8 ? pixel : 0];
+            const int key =
+                depth == 8
+                    ? ScreenColour::key(ScreenColour::widen(own.r), ScreenColour::widen(own.g),
+                                        ScreenColour::widen(own.b))
+                    : ScreenColour::key(getr_depth(depth, pixel), getg_depth(depth, pixel),
+                                        getb_depth(depth, pixel));
+            const RGB shown = ScreenColour::entry(key);
+            FUZZ_CHECK(palette[index].r == shown.r && palette[index].g == shown.g &&
+                       palette[index].b == shown.b);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -160,8 +203,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static BitmapPtr dest(create_bitmap(64, 64));
-    loadThroughEverySet(writePicture("sheet.pcx", data, size), dest.get());
-    loadThroughEverySet(writePicture("sheet.bmp", data, size), dest.get());
-    loadAsMapPicture(writePicture("sheet.jpg", data, size));
+    for (const char* name : {"sheet.pcx", "sheet.bmp"}) {
+        const std::string path = writePicture(name, data, size);
+        loadThroughEverySet(path, dest.get());
+        quantizeAndMap(path);
+    }
+    const std::string jpeg = writePicture("sheet.jpg", data, size);
+    loadAsMapPicture(jpeg);
+    quantizeAndMap(jpeg);
     return 0;
 }
