@@ -4,14 +4,21 @@
 //                   the same library calls with no engine around them
 //   vs_memcpy/...   the library's floor against copying the same bytes
 //   scaling/...     the render passes as occupants are added, against the floor
+//   map_world/...   a frame of a map world whose layers have parallax, offsets and
+//                   50% opacity, against the same draw_sprite/draw_trans_sprite
+//                   calls made from a list (MapFloor)
 // Each reports a_us, b_us (median time of one call of each side), a_fastest_us,
 // b_fastest_us (the fastest call of each) and ratio (the median of the per-turn
 // ratios a/b) with its quartiles ratio_p25, ratio_p75.
 // scripts/bench.sh runs them and prints the table.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,9 @@
 #include "engine/Timers.h"
 #include "gfx/GFXSet.h"
 #include "gfx/GraphicEngine.h"
+#include "level/Level.h"
+#include "level/LevelBuilder.h"
+#include "level/LevelRenderer.h"
 #include "player/Player.h"
 #include "world/Being.h"
 #include "world/Direction.h"
@@ -189,6 +199,150 @@ void scaling(benchmark::State& state, const Scale* scale) {
         state, [&] { renderer.render(); }, floorPass);
 }
 
+// A 64 x 48 map of 16-pixel cells: ground, a layer at half the camera's speed
+// moved by (7, 5) with a tile on every other cell, the hero, and a mist at 50%
+// moved by (3, -4) over every cell.
+constexpr int MAP_COLUMNS = 64;
+constexpr int MAP_ROWS = 48;
+
+struct MapWorld {
+    std::unique_ptr<Level> level;
+    Being hero;
+    LevelRenderer renderer;
+    MapFloor floor;
+};
+
+tmx::Layer mapLayer(const char* name, std::uint32_t (*gidOf)(std::size_t)) {
+    tmx::Layer layer;
+    layer.name = name;
+    layer.tiles.gids.resize(std::size_t{MAP_COLUMNS} * MAP_ROWS);
+    for (std::size_t i = 0; i < layer.tiles.gids.size(); ++i) layer.tiles.gids[i] = gidOf(i);
+    return layer;
+}
+
+tmx::Map benchMap() {
+    tmx::Map map;
+    map.path = "bench.tmx";
+    map.width = MAP_COLUMNS;
+    map.height = MAP_ROWS;
+    map.tileWidth = map.tileHeight = CELL_SIZE;
+    tmx::Tileset tiles;
+    tiles.name = "tilepal";
+    tiles.tileWidth = tiles.tileHeight = CELL_SIZE;
+    tiles.columns = 8;
+    tiles.tileCount = 32;
+    tiles.image.source = runDirectory() + "/tilepal.pcx";
+    map.tilesets.push_back(tiles);
+    map.layers.push_back(mapLayer(
+        "ground", [](std::size_t i) { return static_cast<std::uint32_t>(1 + i * 7 % 32); }));
+    tmx::Layer far = mapLayer("far", [](std::size_t i) { return i % 2 ? 6u : 0u; });
+    far.parallaxX = far.parallaxY = 0.5;
+    far.offsetX = 7;
+    far.offsetY = 5;
+    map.layers.push_back(far);
+    tmx::Layer people;
+    people.kind = tmx::Layer::Kind::Objects;
+    tmx::Object hero;
+    hero.name = "hero";
+    hero.isPoint = true;
+    hero.x = MAP_COLUMNS / 2 * CELL_SIZE + 1;
+    hero.y = MAP_ROWS / 2 * CELL_SIZE + 1;
+    people.objects.objects.push_back(hero);
+    map.layers.push_back(people);
+    tmx::Layer mist = mapLayer("mist", [](std::size_t) { return 9u; });
+    mist.opacity = 0.5;
+    mist.offsetX = 3;
+    mist.offsetY = -4;
+    map.layers.push_back(mist);
+    return map;
+}
+
+// The draws of one tile layer whose map pixel (0, 0) lies at (ox, oy) of the
+// window: every cell whose picture meets the window, row by row.
+void listCells(const Level& level, const DrawLayer& layer, int ox, int oy,
+               std::vector<LibraryDraw>& draws) {
+    for (int row = 0; row < level.height(); ++row) {
+        for (int col = 0; col < level.width(); ++col) {
+            const std::uint32_t drawable = layer.cells[row * level.width() + col];
+            BITMAP* p = level.graphics().picture(drawable);
+            if (!p) continue;
+            const int x = ox + col * CELL_SIZE;
+            const int y = oy + (row + 1) * CELL_SIZE - p->h;
+            if (x + p->w <= 0 || y + p->h <= 0 || x >= LevelRenderer::VIEW_W ||
+                y >= LevelRenderer::VIEW_H)
+                continue;
+            draws.push_back(LibraryDraw{p, x, y, const_cast<COLOR_MAP*>(layer.look)});
+        }
+    }
+}
+
+// The floor's list, from the level's own pictures and tables and a camera the
+// renderer chose, with the parallax worked out here on its own.
+void listFloor(MapWorld& world) {
+    const Point cam = world.renderer.camera();
+    const Level& level = *world.level;
+    MapFloor& floor = world.floor;
+    floor.buffer = world.renderer.buffer();
+    for (const DrawLayer& layer : level.drawPlan()) {
+        if (layer.kind == DrawLayer::Kind::Occupants) {
+            floor.heroAt = floor.draws.size();
+            const Point at = world.hero.getPosition();
+            floor.hero = level.heroSprites()->getBitmap();
+            floor.heroX = at.x * CELL_SIZE - cam.x;
+            floor.heroY = at.y * CELL_SIZE - cam.y;
+            continue;
+        }
+        if (layer.kind != DrawLayer::Kind::Tiles) continue;  // the map has no others to draw
+        const double centreX = cam.x + LevelRenderer::VIEW_W / 2;
+        const double centreY = cam.y + LevelRenderer::VIEW_H / 2;
+        const int ox =
+            static_cast<int>(std::lround(layer.offsetX - cam.x + (1 - layer.parallaxX) * centreX));
+        const int oy =
+            static_cast<int>(std::lround(layer.offsetY - cam.y + (1 - layer.parallaxY) * centreY));
+        listCells(level, layer, ox, oy, floor.draws);
+    }
+}
+
+MapWorld& mapWorld() {
+    static std::unique_ptr<MapWorld> world = [] {
+        startHeadless();
+        auto made = std::make_unique<MapWorld>();
+        PALETTE palette;
+        get_palette(palette);
+        tmx::ReadError error;
+        made->level = LevelBuilder(palette, HeroSheet{}).build(benchMap(), error);
+        if (!made->level) {
+            std::fprintf(stderr, "bench_frame: %s\n", error.message().c_str());
+            std::exit(1);
+        }
+        const Point start = made->level->heroStart();
+        made->level->grid().placeThing(&made->hero, start.x, start.y);
+        made->hero.setFacing(DIR_DOWN);
+        made->renderer.render(*made->level, made->hero);
+        listFloor(*made);
+        // The two sides must draw the very same picture, or the ratio means nothing.
+        BITMAP* buffer = made->renderer.buffer();
+        BitmapPtr ours(create_bitmap_ex(8, buffer->w, buffer->h));
+        blit(buffer, ours.get(), 0, 0, 0, 0, buffer->w, buffer->h);
+        made->floor.render();
+        for (int y = 0; y < buffer->h; ++y) {
+            if (std::memcmp(ours->line[y], buffer->line[y], static_cast<std::size_t>(buffer->w))) {
+                std::fprintf(stderr, "bench_frame: the map floor draws another picture\n");
+                std::exit(1);
+            }
+        }
+        return made;
+    }();
+    return *world;
+}
+
+void mapWorldVsLibrary(benchmark::State& state) {
+    MapWorld& world = mapWorld();
+    comparePair(
+        state, [&] { world.renderer.render(*world.level, world.hero); },
+        [&] { world.floor.render(); });
+}
+
 void registerAll() {
     auto add = [](const std::string& name, auto function, auto... extra) {
         benchmark::RegisterBenchmark(name.c_str(), function, extra...)
@@ -201,6 +355,7 @@ void registerAll() {
     add("vs_library/occupants_pass", occupantsPass);
     add("vs_library/show", show);
     add("vs_library/frame", frame);
+    add("map_world/render_vs_library", mapWorldVsLibrary);
     add("vs_memcpy/render", renderVsMemcpy);
     add("vs_memcpy/show", showVsMemcpy);
     for (const Scale& scale : SCALES) {

@@ -115,4 +115,21 @@ void LibraryFloor::frame(BITMAP* dest, const char* text) {
     fpsText(dest, text);
 }
 
+void MapFloor::render() const {
+    clear_bitmap(buffer);
+    acquire_bitmap(buffer);
+    for (std::size_t i = 0; i <= draws.size(); ++i) {
+        if (i == heroAt && hero) masked_blit(hero, buffer, 7 * 16, 0, heroX, heroY, 16, 16);
+        if (i == draws.size()) break;
+        const LibraryDraw& d = draws[i];
+        if (d.table) {
+            color_map = d.table;
+            draw_trans_sprite(buffer, d.picture, d.x, d.y);
+        } else {
+            draw_sprite(buffer, d.picture, d.x, d.y);
+        }
+    }
+    release_bitmap(buffer);
+}
+
 }  // namespace tavobench

@@ -6,6 +6,9 @@
 // beyond this is what our own code adds. [main thread only]
 #include <allegro.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace tavobench {
 
 constexpr int WORLD_COLUMNS = 20;
@@ -17,6 +20,30 @@ constexpr int GROUND_TILE = 5;  // what every cell of the game's map holds
 // The cell of occupant `i` of `count`, spread evenly over the map; a lone one
 // stands where the game puts its hero, (2, 2).
 int occupantCell(int i, int count);
+
+// One library call of a map world's frame: `picture` at (x, y), through
+// draw_trans_sprite with `table` as the colour map, or draw_sprite without one.
+struct LibraryDraw {
+    BITMAP* picture;
+    int x;
+    int y;
+    COLOR_MAP* table;
+};
+
+// A map world's frame as the library alone would draw it from a list made
+// beforehand: clear, every draw in order, the hero's frame (a masked_blit of a
+// 16x16 cell of `hero` at heroX, heroY) after the draws before `heroAt`, all in
+// one acquire/release of `buffer`.
+struct MapFloor {
+    BITMAP* buffer = nullptr;
+    std::vector<LibraryDraw> draws;
+    std::size_t heroAt = 0;
+    BITMAP* hero = nullptr;
+    int heroX = 0;
+    int heroY = 0;
+
+    void render() const;
+};
 
 class LibraryFloor {
   public:

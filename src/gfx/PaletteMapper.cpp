@@ -1,12 +1,12 @@
 #include "gfx/PaletteMapper.h"
 
 #include <cstring>
-#include <unordered_map>
+
+#include "gfx/ScreenColour.h"
 
 namespace {
 
-// The library's palette holds 6 bits a channel; files hold 8.
-int widen(int sixBits) { return (sixBits << 2) | (sixBits >> 4); }
+int widen(int sixBits) { return ScreenColour::widen(sixBits); }
 
 std::uint32_t packed(int r, int g, int b) {
     return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
@@ -76,7 +76,7 @@ BitmapPtr PaletteMapper::mapTrueColour(BITMAP* source, std::optional<std::uint32
     const bool hasAlpha = depth == 32 && !trans;
     BitmapPtr out(create_bitmap_ex(8, source->w, source->h));
     if (!out) return nullptr;
-    std::unordered_map<std::uint32_t, int> seen;  // a picture has few colours
+    if (entryOf.empty()) entryOf.assign(ScreenColour::COUNT, -1);
     for (int y = 0; y < source->h; ++y) {
         for (int x = 0; x < source->w; ++x) {
             const int pixel = getpixel(source, x, y);
@@ -85,10 +85,14 @@ BitmapPtr PaletteMapper::mapTrueColour(BITMAP* source, std::optional<std::uint32
             const int b = getb_depth(depth, pixel);
             int index = 0;
             if (!(hasAlpha && geta_depth(depth, pixel) == 0) && !isTrans(trans, r, g, b)) {
-                auto found = seen.find(packed(r, g, b));
-                if (found == seen.end())
-                    found = seen.emplace(packed(r, g, b), nearest(r, g, b)).first;
-                index = found->second;
+                const int key = ScreenColour::key(r, g, b);
+                std::int16_t& entry = entryOf[static_cast<std::size_t>(key)];
+                if (entry < 0) {
+                    const RGB shown = ScreenColour::entry(key);
+                    entry = static_cast<std::int16_t>(
+                        nearest(widen(shown.r), widen(shown.g), widen(shown.b)));
+                }
+                index = entry;
             }
             out->line[y][x] = static_cast<unsigned char>(index);
         }

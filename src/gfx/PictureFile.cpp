@@ -62,7 +62,9 @@ PictureFile::PictureFile(const char* fileName) {
                        '\0');
     file.read(&header[0], static_cast<std::streamsize>(header.size()));
     header.resize(static_cast<std::size_t>(file.gcount()));
-    if (kind == Kind::PCX) {
+    if (kind == Kind::JPEG) {
+        checkJpeg(file);
+    } else if (kind == Kind::PCX) {
         checkPcx(header, info.st_size);
     } else if (kind == Kind::PNG) {
         checkPng(header);
@@ -82,6 +84,7 @@ PictureFile::Kind PictureFile::kindOf(const std::string& fileName) {
     if (extension == "pcx") return Kind::PCX;
     if (extension == "bmp") return Kind::BMP;
     if (extension == "png") return Kind::PNG;
+    if (extension == "jpg" || extension == "jpeg") return Kind::JPEG;
     return Kind::OTHER;
 }
 
@@ -94,6 +97,45 @@ void PictureFile::checkPng(const std::string& header) {
     if (header.compare(0, 8, SIGNATURE, 8) != 0) return refuse("no PNG signature");
     if (header.compare(12, 4, "IHDR") != 0) return refuse("PNG does not start with IHDR");
     checkSides(bigEndian32(header, 16), bigEndian32(header, 20));
+}
+
+// JPEG: SOI, then segments (0xFF, a marker, a big-endian length that counts
+// itself) up to the frame header: precision, height, width. Markers without a
+// length (RSTn, TEM) and fill bytes (0xFF repeated) are stepped over.
+void PictureFile::checkJpeg(std::ifstream& file) {
+    file.clear();
+    file.seekg(0);
+    auto next = [&file]() { return file.get(); };  // EOF (-1) once the file ends
+    if (next() != 0xFF || next() != 0xD8) return refuse("no JPEG start marker");
+    for (;;) {
+        int marker = next();
+        if (marker < 0) return refuse("JPEG ends before its frame header");
+        if (marker != 0xFF) return refuse("JPEG segment without a marker");
+        while (marker == 0xFF) marker = next();
+        if (marker < 0) return refuse("JPEG ends before its frame header");
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return refuse("JPEG without a frame header");
+        const int high = next();
+        const int low = next();
+        if (low < 0) return refuse("JPEG ends before its frame header");
+        const int length = high << 8 | low;
+        if (length < 2) return refuse("JPEG segment length below 2");
+        const bool frameHeader =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            char sizes[5];
+            if (length < 7 || !file.read(sizes, 5)) return refuse("JPEG frame header too short");
+            const std::string bytes(sizes, 5);
+            const std::int64_t h =
+                static_cast<unsigned char>(bytes[1]) << 8 | static_cast<unsigned char>(bytes[2]);
+            const std::int64_t w =
+                static_cast<unsigned char>(bytes[3]) << 8 | static_cast<unsigned char>(bytes[4]);
+            checkSides(w, h);
+            return;
+        }
+        file.seekg(length - 2, std::ios::cur);
+        if (!file) return refuse("JPEG ends before its frame header");
+    }
 }
 
 // ZSoft PCX: 8 bits per plane, one plane (palette picture) or three (RGB), RLE.

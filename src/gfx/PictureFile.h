@@ -13,11 +13,18 @@
 // unless every run, literal stretch and jump stays inside the picture and the
 // data is complete.
 //
-// Files named .pcx, .bmp and .png (any case, as the library matches them) must have the
-// right magic, a layout the library reads, 1 to MAX_SIDE pixels on each side and
-// enough bytes for the pixels declared. Other kinds are left to the library.
+// The JPEG reader (jpgalleg) allocates for the size in the frame header (SOF
+// marker) before it decodes a pixel, so that size is read here first, walking the
+// segments from the start of the file; a file that reaches its first scan or its
+// end without a frame header is refused.
+//
+// Files named .pcx, .bmp, .png, .jpg and .jpeg (any case, as the library matches
+// them) must have the right magic, a layout the library reads, 1 to MAX_SIDE pixels
+// on each side and enough bytes for the pixels declared. Other kinds are left to
+// the library.
 // [main thread only]
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 class PictureFile {
@@ -29,17 +36,18 @@ class PictureFile {
     bool isRefused() const { return !refusal.empty(); }
     // Why the file is refused ("" when it is not), for logs and tests.
     const std::string& reason() const { return refusal; }
-    // The declared size of a .pcx or .bmp that passed; 0 otherwise.
+    // The declared size of a picture that passed; 0 otherwise.
     std::int32_t width() const { return declaredWidth; }
     std::int32_t height() const { return declaredHeight; }
 
   private:
-    enum class Kind { PCX, BMP, PNG, OTHER };
+    enum class Kind { PCX, BMP, PNG, JPEG, OTHER };
     static Kind kindOf(const std::string& fileName);
 
     void checkPcx(const std::string& header, std::int64_t fileSize);
     void checkBmp(const std::string& header, std::int64_t fileSize);
     void checkPng(const std::string& header);
+    void checkJpeg(std::ifstream& file);
     // `pixels` is the file from the first pixel byte on; 4 or 8 bits per pixel.
     void checkRunLengthPixels(const std::string& pixels, int bits);
     bool checkSides(std::int64_t w, std::int64_t h);

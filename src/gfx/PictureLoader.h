@@ -1,5 +1,5 @@
 #pragma once
-// Reads a PCX, BMP or PNG picture as it is in the file: its own colour depth and,
+// Reads a PCX, BMP, PNG or JPEG picture as it is in the file: its own colour depth and,
 // for an 8-bit picture, its own palette. Nothing is converted to the screen's
 // depth here; PaletteMapper does that against the palette the caller chooses.
 // Every file passes PictureFile's header check first, so a header that lies
@@ -23,5 +23,5 @@ class PictureLoader {
     static bool load(const std::string& path, LoadedPicture& out, std::string& error);
 
   private:
-    static void registerPng();  // once per process; later calls do nothing
+    static void registerTypes();  // PNG and JPEG, once per process; later calls do nothing
 };

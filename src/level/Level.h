@@ -2,12 +2,13 @@
 // One map made in Tiled, ready to play: what playing needs of the file, prepared
 // once when it is built (its size, its path and the files it came from, the tile
 // pictures, the tile layers as drawables split into those under the occupants and
-// those over them, the grid that holds occupants and walls, the doors, the signs,
-// where each named object stands and the warnings about what it left out), the
-// palette, the hero's sheet in that palette, where the hero starts, and the
-// characters with their sheets, their step queue and their director. The file's
-// data itself is not kept. Built by LevelBuilder; everything here is owned by the
-// level and borrowed by whoever draws or walks on it.
+// those over them, the drawing plan (every layer in order, with its look), the
+// grid that holds occupants and walls, the doors, the signs, where each named
+// object stands and the warnings about what it left out), the palette, the hero's
+// sheet in that palette, where the hero starts, and the characters with their
+// sheets, their step queue and their director. The file's data itself is not
+// kept. Built by LevelBuilder; everything here is owned by the level and borrowed
+// by whoever draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 
@@ -23,6 +24,8 @@
 #include "actors/CharacterQueue.h"
 #include "gfx/SpriteSet.h"
 #include "level/Doors.h"
+#include "level/DrawPlan.h"
+#include "level/LayerLooks.h"
 #include "level/LevelWarnings.h"
 #include "level/Signs.h"
 #include "level/TileGraphics.h"
@@ -50,15 +53,26 @@ class Level {
     std::int32_t height() const { return rows; }
     std::int32_t tileWidth() const { return cellWidth; }
     std::int32_t tileHeight() const { return cellHeight; }
-    // The cells beyond its own that the largest tile picture reaches, up and right
-    // (it stands on its cell's bottom-left corner): 0 unless a tileset's tiles are
-    // larger than the grid, which the map reader refuses but a map put together in
-    // code may have.
+    // The cells beyond its own that a tile picture reaches, up and right (it
+    // stands on its cell's bottom-left corner), and left and down (where its
+    // tileset's tile offset moves it): 0 while every tile fits its cell.
     int tileReachUp() const { return reachUp; }
     int tileReachRight() const { return reachRight; }
+    int tileReachLeft() const { return reachLeft; }
+    int tileReachDown() const { return reachDown; }
+
+    // Every layer to draw, in order; the occupants at the first object layer.
+    const std::vector<DrawLayer>& drawPlan() const { return plan; }
+    // The map's background colour as a palette index; -1 when it has none.
+    int backgroundColour() const { return background; }
+    // The map pixel where every layer lies as if its parallax factors were 1
+    // while the window's centre is on it (Tiled's parallax origin).
+    double parallaxOriginX() const { return originX; }
+    double parallaxOriginY() const { return originY; }
 
     Map::Map& grid() { return *cells; }
     TileGraphics& graphics() { return *pictures; }
+    const TileGraphics& graphics() const { return *pictures; }
     const std::vector<LayerCells>& underLayers() const { return under; }
     const std::vector<LayerCells>& overLayers() const { return over; }
     const RGB* palette() const { return colours; }
@@ -95,6 +109,7 @@ class Level {
 
   private:
     friend class LevelBuilder;
+    friend class DrawPlanBuilder;
     // The walls live in the grid alone. Its tiles' `blocked` bytes hold the exits
     // a wall closes (what the grid answers moves from: toward a closed cell and
     // through a wall side), and this bit, beside the four direction bits, on a
@@ -118,6 +133,16 @@ class Level {
     std::vector<LayerCells> over;
     int reachUp = 0;
     int reachRight = 0;
+    int reachLeft = 0;
+    int reachDown = 0;
+    // What the plan borrows: the tables of translucent and tinted layers, the
+    // pictures of image layers; declared before the plan that points into them.
+    std::unique_ptr<LayerLooks> looks;
+    std::vector<BitmapPtr> layerPictures;
+    std::vector<DrawLayer> plan;
+    int background = -1;
+    double originX = 0;
+    double originY = 0;
     PALETTE colours{};
     std::unique_ptr<SpriteSet> hero;
     Point start = VEC_ZERO;

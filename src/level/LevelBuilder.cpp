@@ -9,8 +9,10 @@
 #include "gfx/PaletteMapper.h"
 #include "gfx/PictureLoader.h"
 #include "level/CharacterReader.h"
+#include "level/DrawPlanBuilder.h"
 #include "level/LevelObjects.h"
 #include "level/ObjectCell.h"
+#include "level/PaletteChoice.h"
 #include "level/TileSprite.h"
 #include "level/TileWalls.h"
 #include "log/Logs.h"
@@ -20,11 +22,6 @@ namespace {
 
 static_assert(CellWalls::CLOSED == 0x10, "a closed cell's bit beside the direction bits");
 const Point FIXED_HERO_START = {2, 2};
-
-std::optional<std::uint32_t> transOf(const tmx::Tileset& tileset) {
-    if (!tileset.image.hasTrans) return std::nullopt;
-    return tileset.image.trans;
-}
 
 // FNV-1a: a stable number for a text, the same on every build.
 std::uint64_t textHash(const std::string& text) {
@@ -42,61 +39,83 @@ LevelBuilder::LevelBuilder(const PALETTE palette, HeroSheet hero) : heroSheet(st
 std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& error) const {
     auto level = std::make_unique<Level>(map);
     level->cells = std::make_unique<Map::Map>(level->width(), level->height());
-    std::vector<BitmapPtr> sheets;
-    if (!choosePalette(map, *level, error) || !loadSheets(map, *level, sheets, error))
-        return nullptr;
-    level->pictures = std::make_unique<TileGraphics>(std::move(sheets));
+    // Every picture first, then the palette chosen from them, then each mapped to it.
+    MapPictures pictures;
+    if (!pictures.load(map, error) || !choosePalette(map, pictures, *level, error)) return nullptr;
+    const PaletteMapper mapper(level->colours);
+    if (!mapTilePictures(map, pictures, mapper, *level, error)) return nullptr;
     if (!layOutLayers(map, *level, error)) return nullptr;
-    measureTileReach(map, *level);
+    measureTileReach(*level);
     closeWalls(map, *level);
     const LevelObjects objects(map);
     level->exits.read(objects, level->notes);
     level->notices.read(objects, level->notes);
     namePlaces(objects, *level);
     findHeroStart(objects, *level);
+    if (!DrawPlanBuilder::build(map, pictures, mapper, *level, error)) return nullptr;
     loadHeroSheet(*level);
     if (!loadCharacters(objects, *level, error)) return nullptr;
     return level;
 }
 
-// The map's `palette` picture, else the first tileset picture's own palette,
-// else the fallback.
-bool LevelBuilder::choosePalette(const tmx::Map& map, Level& level, tmx::ReadError& error) const {
+// The map's `palette` picture, else one from the pictures the level shows.
+bool LevelBuilder::choosePalette(const tmx::Map& map, const MapPictures& pictures, Level& level,
+                                 tmx::ReadError& error) const {
     std::memcpy(level.colours, fallback, sizeof level.colours);
     const tmx::Property* named = map.properties.find("palette");
-    std::string source = named ? named->value : "";
-    const bool required = !source.empty();
-    if (!required && !map.tilesets.empty()) source = map.tilesets[0].image.source;
-    if (source.empty()) return true;
-    LoadedPicture picture;
-    std::string why;
-    if (!PictureLoader::load(source, picture, why)) {
-        error = {source, 0, why};
-        return false;
+    if (named && !named->value.empty()) {
+        LoadedPicture own;
+        const LoadedPicture* picture = pictures.find(named->value);
+        std::string why;
+        if (!picture && !PictureLoader::load(named->value, own, why)) {
+            error = {named->value, 0, why};
+            return false;
+        }
+        if (!picture) picture = &own;
+        if (!picture->paletted) {
+            error = {named->value, 0, "a palette picture must have 256 colours (8 bits a pixel)"};
+            return false;
+        }
+        std::memcpy(level.colours, picture->palette, sizeof level.colours);
+        return true;
     }
-    if (picture.paletted) {
-        std::memcpy(level.colours, picture.palette, sizeof level.colours);
-    } else if (required) {
-        error = {source, 0, "a palette picture must have 256 colours (8 bits a pixel)"};
+    return paletteFromPictures(map, pictures, level, error);
+}
+
+// Without a `palette` property: see PaletteChoice.
+bool LevelBuilder::paletteFromPictures(const tmx::Map& map, const MapPictures& pictures,
+                                       Level& level, tmx::ReadError& error) const {
+    PaletteChoice choice(fallback);
+    choice.addMap(map, pictures);
+    choice.addCharacterSheets(map, heroSheet.file);
+    std::string why;
+    if (!choice.choose(level.colours, why)) {
+        error = {map.path, 0, why};
         return false;
     }
     return true;
 }
 
-bool LevelBuilder::loadSheets(const tmx::Map& map, const Level& level,
-                              std::vector<BitmapPtr>& sheets, tmx::ReadError& error) const {
-    const PaletteMapper mapper(level.colours);
+// Each tileset's sheet, or each picture of an image collection's tiles, in the
+// level's palette, for the tile pictures to be cut from.
+bool LevelBuilder::mapTilePictures(const tmx::Map& map, const MapPictures& pictures,
+                                   const PaletteMapper& mapper, Level& level,
+                                   tmx::ReadError& error) const {
+    std::vector<BitmapPtr> sheets;
     for (const tmx::Tileset& tileset : map.tilesets) {
-        LoadedPicture picture;
-        std::string why;
-        if (!PictureLoader::load(tileset.image.source, picture, why)) {
-            error = {tileset.image.source, 0, why};
-            return false;
-        }
-        sheets.push_back(mapper.map(picture.bitmap.get(), picture.palette, transOf(tileset)));
-        if (!sheets.back()) {
-            error = {tileset.image.source, 0, "out of memory for the picture"};
-            return false;
+        sheets.emplace_back();
+        if (tileset.imageCollection) continue;
+        sheets.back() = pictures.mapped(tileset.image, mapper, error);
+        if (!sheets.back()) return false;
+    }
+    level.pictures = std::make_unique<TileGraphics>(std::move(sheets));
+    for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
+        if (!map.tilesets[i].imageCollection) continue;
+        for (const tmx::TileInfo& tile : map.tilesets[i].tiles) {
+            if (tile.image.source.empty()) continue;
+            BitmapPtr picture = pictures.mapped(tile.image, mapper, error);
+            if (!picture) return false;
+            level.pictures->addTilePicture(i, tile.id, std::move(picture));
         }
     }
     return true;
@@ -111,7 +130,7 @@ bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadErro
             pastObjects = true;
             continue;
         }
-        if (!layer.visible) continue;
+        if (!layer.visible || layer.kind != tmx::Layer::Kind::Tiles) continue;
         Level::LayerCells drawables(layer.tiles.gids.size());
         std::uint32_t lastGid = 0, lastDrawable = 0;
         for (std::size_t i = 0; i < drawables.size(); ++i) {
@@ -131,16 +150,20 @@ bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadErro
     return true;
 }
 
-// Once, so that the renderer need not look at the tilesets every frame.
-void LevelBuilder::measureTileReach(const tmx::Map& map, Level& level) {
-    if (level.tileWidth() <= 0 || level.tileHeight() <= 0) return;  // nothing to draw
-    std::int32_t tallest = level.tileHeight(), widest = level.tileWidth();
-    for (const tmx::Tileset& tileset : map.tilesets) {
-        tallest = std::max(tallest, tileset.tileHeight);
-        widest = std::max(widest, tileset.tileWidth);
-    }
-    level.reachUp = (tallest - 1) / level.tileHeight();
-    level.reachRight = (widest - 1) / level.tileWidth();
+// Once, so that the renderer need not look at the tilesets every frame: from
+// the pictures the tile layers use, with their tile offsets.
+void LevelBuilder::measureTileReach(Level& level) {
+    const int tw = level.tileWidth();
+    const int th = level.tileHeight();
+    if (tw <= 0 || th <= 0) return;  // nothing to draw
+    const TileGraphics::Reach& reach = level.pictures->reach();
+    auto cellsPast = [](int pixels, int cell) {
+        return pixels > 0 ? (pixels + cell - 1) / cell : 0;
+    };
+    level.reachUp = cellsPast(reach.above - th, th);
+    level.reachRight = cellsPast(reach.right - tw, tw);
+    level.reachLeft = cellsPast(reach.left, tw);
+    level.reachDown = cellsPast(reach.below, th);
 }
 
 // Every tile layer counts, hidden ones too (a hidden layer of walls is a common

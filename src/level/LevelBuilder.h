@@ -1,16 +1,18 @@
 #pragma once
-// Turns a map file's data into a Level: reads the pictures and maps them to one
-// palette, cuts the tiles, lays out the layers, closes the walls and finds the
-// hero's start, and sets the characters on their cells. Either the whole level is built or none of
-// it: a failure names the file and what is wrong, and nothing half-built escapes. [main thread
-// only: it loads pictures through the library]
+// Turns a map file's data into a Level: loads every picture the map names once,
+// chooses the palette from them and maps each to it, cuts the tiles, plans the drawing, lays out
+// the layers, closes the walls and finds the hero's start, and sets the characters on their cells.
+// Either the whole level is built or none of it: a failure names the file and what is wrong, and
+// nothing half-built escapes. [main thread only: it loads pictures through the library]
 #include <allegro.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "gfx/PaletteMapper.h"
 #include "level/Level.h"
+#include "level/MapPictures.h"
 #include "tmx/TmxReader.h"
 
 class LevelObjects;
@@ -24,8 +26,8 @@ struct HeroSheet {
 
 class LevelBuilder {
   public:
-    // `fallback` is the palette used when neither the map nor its first tileset
-    // picture gives one (the start-up palette, from colorpal.pcx).
+    // `fallback` is the palette of a map that names neither a palette nor any
+    // picture (the start-up palette, from colorpal.pcx).
     LevelBuilder(const PALETTE fallback, HeroSheet hero);
 
     // The level, or null with `error` set. The level keeps nothing of `map`.
@@ -37,11 +39,15 @@ class LevelBuilder {
     std::uint32_t getSeed() const { return seed; }
 
   private:
-    bool choosePalette(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
-    bool loadSheets(const tmx::Map& map, const Level& level, std::vector<BitmapPtr>& sheets,
-                    tmx::ReadError& error) const;
+    // The level's palette, chosen from the map and the pictures it names.
+    bool choosePalette(const tmx::Map& map, const MapPictures& pictures, Level& level,
+                       tmx::ReadError& error) const;
+    bool paletteFromPictures(const tmx::Map& map, const MapPictures& pictures, Level& level,
+                             tmx::ReadError& error) const;
+    bool mapTilePictures(const tmx::Map& map, const MapPictures& pictures,
+                         const PaletteMapper& mapper, Level& level, tmx::ReadError& error) const;
     bool layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
-    static void measureTileReach(const tmx::Map& map, Level& level);
+    static void measureTileReach(Level& level);
     void closeWalls(const tmx::Map& map, Level& level) const;
     static void closeCell(Level& level, Point cell, std::uint8_t bits);
     static void namePlaces(const LevelObjects& objects, Level& level);

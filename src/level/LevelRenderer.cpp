@@ -1,8 +1,12 @@
 #include "level/LevelRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "actors/Character.h"
 #include "gfx/SpriteSet.h"
 #include "level/Camera.h"
+#include "level/DrawPlan.h"
 #include "level/Level.h"
 #include "world/Being.h"
 
@@ -12,6 +16,18 @@ constexpr int WALK_UNITS = 16;  // a Being's walk offsets count sixteenths of a 
 
 int lowest(int a, int b) { return a < b ? a : b; }
 int highest(int a, int b) { return a > b ? a : b; }
+// Rounds toward minus infinity: the cell of a pixel left of or above the map is negative.
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A translucent or tinted layer's pixels go through the colour table the caller set.
+template <bool Blended>
+void drawPicture(BITMAP* dest, BITMAP* picture, int x, int y) {
+    if (Blended) {
+        draw_trans_sprite(dest, picture, x, y);
+    } else {
+        draw_sprite(dest, picture, x, y);
+    }
+}
 
 }  // namespace
 
@@ -31,9 +47,8 @@ Point LevelRenderer::cameraFor(Level& level, Being& hero) const {
     return Camera::origin(focus, Point{VIEW_W, VIEW_H}, mapSize);
 }
 
-// The cells the window touches, clipped to the map. A tile larger than the grid
-// may show from a cell below the window or left of it: drawLayer widens the rows
-// and columns by the level's tile reach.
+// The cells the window touches, clipped to the map: where the occupants are
+// looked for.
 void LevelRenderer::findVisibleCells(const Level& level) {
     const int tw = level.tileWidth();
     const int th = level.tileHeight();
@@ -48,28 +63,121 @@ void LevelRenderer::render(Level& level, Being& hero) {
     hero.advanceWalk();
     lastCamera = cameraFor(level, hero);
     findVisibleCells(level);
-    clear_bitmap(back.get());
+    if (level.backgroundColour() < 0) {
+        clear_bitmap(back.get());
+    } else {
+        clear_to_color(back.get(), level.backgroundColour());
+    }
+    COLOR_MAP* const previousTable = color_map;
     acquire_bitmap(back.get());
-    for (const Level::LayerCells& layer : level.underLayers()) drawLayer(level, layer.data());
-    drawOccupants(level, hero);
-    for (const Level::LayerCells& layer : level.overLayers()) drawLayer(level, layer.data());
+    for (const DrawLayer& layer : level.drawPlan()) drawPlanned(level, hero, layer);
     release_bitmap(back.get());
+    color_map = previousTable;
 }
 
-void LevelRenderer::drawLayer(Level& level, const std::uint32_t* cells) {
+// Tiled's preview: a layer of parallax factor f is moved by (1 - f) times the
+// distance from the parallax origin to the window's centre, so that it lies where
+// its offset puts it while that centre is on the origin.
+LevelRenderer::Origin LevelRenderer::layerOrigin(const Level& level, const DrawLayer& layer) const {
+    const double centreX = lastCamera.x + VIEW_W / 2 - level.parallaxOriginX();
+    const double centreY = lastCamera.y + VIEW_H / 2 - level.parallaxOriginY();
+    const double x = layer.offsetX - lastCamera.x + (1 - layer.parallaxX) * centreX;
+    const double y = layer.offsetY - lastCamera.y + (1 - layer.parallaxY) * centreY;
+    return {static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5))};
+}
+
+void LevelRenderer::drawPlanned(Level& level, Being& hero, const DrawLayer& layer) {
+    if (layer.kind == DrawLayer::Kind::Occupants) {
+        drawOccupants(level, hero);
+        return;
+    }
+    const Origin origin = layerOrigin(level, layer);
+    const bool blended = layer.look != nullptr;
+    if (blended) color_map = const_cast<COLOR_MAP*>(layer.look);  // the library reads it only
+    switch (layer.kind) {
+        case DrawLayer::Kind::Tiles:
+            blended ? drawCells<true>(level, layer.cells, origin)
+                    : drawCells<false>(level, layer.cells, origin);
+            break;
+        case DrawLayer::Kind::Image:
+            if (!layer.picture) break;
+            blended ? drawImage<true>(layer.picture, origin, layer.repeatX, layer.repeatY)
+                    : drawImage<false>(layer.picture, origin, layer.repeatX, layer.repeatY);
+            break;
+        case DrawLayer::Kind::Objects:
+            blended ? drawObjects<true>(level, layer, origin)
+                    : drawObjects<false>(level, layer, origin);
+            break;
+        case DrawLayer::Kind::Occupants:
+            break;
+    }
+}
+
+// The cells whose pictures may reach into the window: those it covers, widened
+// by how far the level's largest pictures and tile offsets reach.
+template <bool Blended>
+void LevelRenderer::drawCells(Level& level, const std::uint32_t* cells, Origin origin) {
     const int tw = level.tileWidth();
     const int th = level.tileHeight();
     const TileGraphics& pictures = level.graphics();
     BITMAP* dest = back.get();
-    const int left = highest(0, firstCol - level.tileReachRight());
-    const int end = lowest(level.height(), endRow + level.tileReachUp());
-    for (int row = firstRow, py = firstRow * th - lastCamera.y; row < end; ++row, py += th) {
+    const int left = highest(0, floorDiv(-origin.x, tw) - level.tileReachRight());
+    const int right =
+        lowest(level.width(), floorDiv(VIEW_W - 1 - origin.x, tw) + 1 + level.tileReachLeft());
+    const int top = highest(0, floorDiv(-origin.y, th) - level.tileReachDown());
+    const int bottom =
+        lowest(level.height(), floorDiv(VIEW_H - 1 - origin.y, th) + 1 + level.tileReachUp());
+    for (int row = top, py = origin.y + top * th + th; row < bottom; ++row, py += th) {
         const std::uint32_t* line = cells + static_cast<std::size_t>(row) * level.width();
-        for (int col = left, px = left * tw - lastCamera.x; col < endCol; ++col, px += tw) {
-            BITMAP* picture = pictures.picture(line[col]);
-            // Tiled's alignment: the picture's bottom-left on the cell's bottom-left.
-            if (picture) draw_sprite(dest, picture, px, py + th - picture->h);
+        for (int col = left, px = origin.x + left * tw; col < right; ++col, px += tw) {
+            const std::uint32_t drawable = line[col];
+            BITMAP* picture = pictures.picture(drawable);
+            // Tiled's alignment: the picture's bottom-left on the cell's bottom-left,
+            // moved by its tileset's tile offset.
+            if (picture) {
+                drawPicture<Blended>(dest, picture, px + pictures.offsetX(drawable),
+                                     py - picture->h + pictures.offsetY(drawable));
+            }
         }
+    }
+}
+
+// A repeated picture is laid edge to edge along its axis across the whole window.
+template <bool Blended>
+void LevelRenderer::drawImage(BITMAP* picture, Origin origin, bool repeatX, bool repeatY) {
+    const int w = picture->w;
+    const int h = picture->h;
+    const int firstX = repeatX ? origin.x - (floorDiv(origin.x, w) + 1) * w : origin.x;
+    const int firstY = repeatY ? origin.y - (floorDiv(origin.y, h) + 1) * h : origin.y;
+    const int endX = repeatX ? VIEW_W : firstX + 1;
+    const int endY = repeatY ? VIEW_H : firstY + 1;
+    for (int y = firstY; y < endY; y += h)
+        for (int x = firstX; x < endX; x += w) drawPicture<Blended>(back.get(), picture, x, y);
+}
+
+// A layer sorted top-down is searched for the objects whose rows the window
+// shows; either kind is then tested object by object against the window.
+template <bool Blended>
+void LevelRenderer::drawObjects(const Level& level, const DrawLayer& layer, Origin origin) {
+    const TileGraphics& pictures = level.graphics();
+    auto first = layer.objects.begin();
+    auto end = layer.objects.end();
+    if (layer.sortedByY) {
+        const double from = -origin.y - layer.reachBelow - 1;
+        const double to = VIEW_H - origin.y + layer.reachAbove + 1;
+        first = std::lower_bound(first, end, from,
+                                 [](const PlacedTile& o, double y) { return o.sortY < y; });
+        end = std::upper_bound(first, end, to,
+                               [](double y, const PlacedTile& o) { return y < o.sortY; });
+    }
+    for (auto it = first; it != end; ++it) {
+        const PlacedTile& placed = *it;
+        if (origin.x + placed.right <= 0 || origin.x + placed.x >= VIEW_W ||
+            origin.y + placed.bottom <= 0 || origin.y + placed.top >= VIEW_H)
+            continue;
+        BITMAP* picture = pictures.picture(placed.drawable);
+        drawPicture<Blended>(back.get(), picture, origin.x + placed.x,
+                             origin.y + placed.bottom - picture->h);
     }
 }
 

@@ -2,9 +2,11 @@
 // its alpha, and a header that lies about the size never reaches the library.
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <jpgalleg.h>
 #include <loadpng.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Pictures.h"
@@ -118,6 +120,91 @@ TEST_F(PictureLoaderTest, PcxAndBmpLoadAtEightBitsWithTheirPalette) {
         EXPECT_EQ(gfxtest::readRows(loaded.bitmap.get(), 0, 0, 3, 2), rows);
         EXPECT_EQ(loaded.palette[200].r, 50);
         EXPECT_EQ(loaded.palette[200].b, 9);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 32 x 16 true-colour JPEG: red on the left half, blue on the right.
+std::string jpegBytes() {
+    tavotest::useHeadlessAllegro();
+    jpgalleg_init();
+    BitmapPtr picture(create_bitmap_ex(24, 32, 16));
+    rectfill(picture.get(), 0, 0, 15, 15, makecol24(255, 0, 0));
+    rectfill(picture.get(), 16, 0, 31, 15, makecol24(0, 0, 255));
+    PALETTE unused{};
+    if (save_jpg_ex("made.jpg", picture.get(), unused, 100, JPG_SAMPLING_444, nullptr) != 0)
+        return "";
+    std::ifstream file("made.jpg", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The frame header's height and width replaced: what a lying file says.
+std::string withFrameSize(std::string jpeg, int w, int h) {
+    const std::size_t at = jpeg.find("\xFF\xC0");
+    if (at == std::string::npos) return "";
+    jpeg[at + 5] = static_cast<char>(h >> 8);
+    jpeg[at + 6] = static_cast<char>(h & 0xFF);
+    jpeg[at + 7] = static_cast<char>(w >> 8);
+    jpeg[at + 8] = static_cast<char>(w & 0xFF);
+    return jpeg;
+}
+
+bool near(int value, int wanted) { return value >= wanted - 24 && value <= wanted + 24; }
+
+TEST_F(PictureLoaderTest, JpegLoadsAtItsOwnDepthUnderEitherName) {
+    const std::string jpeg = jpegBytes();
+    ASSERT_FALSE(jpeg.empty());
+    for (const char* name : {"red.jpg", "red.JPEG"}) {
+        SCOPED_TRACE(name);
+        dir.write(name, jpeg);
+        EXPECT_EQ(PictureFile(name).width(), 32);
+        EXPECT_EQ(PictureFile(name).height(), 16);
+        LoadedPicture loaded;
+        std::string error;
+        ASSERT_TRUE(PictureLoader::load(name, loaded, error)) << error;
+        ASSERT_EQ(loaded.bitmap->w, 32);
+        ASSERT_EQ(loaded.bitmap->h, 16);
+        EXPECT_FALSE(loaded.paletted);
+        const int depth = bitmap_color_depth(loaded.bitmap.get());
+        const int left = getpixel(loaded.bitmap.get(), 4, 8);
+        const int right = getpixel(loaded.bitmap.get(), 28, 8);
+        EXPECT_TRUE(near(getr_depth(depth, left), 255) && near(getb_depth(depth, left), 0));
+        EXPECT_TRUE(near(getr_depth(depth, right), 0) && near(getb_depth(depth, right), 255));
+    }
+}
+
+// The frame header's size is checked before the library allocates for it.
+TEST_F(PictureLoaderTest, AJpegWhoseHeaderLiesOrIsMissingIsRefused) {
+    const std::string jpeg = jpegBytes();
+    ASSERT_FALSE(jpeg.empty());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::string start("\xFF\xD8", 2);
+    const Case cases[] = {
+        {"60000 x 60000", withFrameSize(jpeg, 60000, 60000), "declared size outside 1 to 4096"},
+        {"4097 wide", withFrameSize(jpeg, 4097, 16), "declared size outside 1 to 4096"},
+        {"no height", withFrameSize(jpeg, 32, 0), "declared size outside 1 to 4096"},
+        {"no start marker", "GIF89a", "no JPEG start marker"},
+        {"ends in a segment", jpeg.substr(0, 20), "ends before its frame header"},
+        {"a scan before any frame", start + std::string("\xFF\xDA\x00\x02", 4),
+         "without a frame header"},
+        {"a segment length below 2", start + std::string("\xFF\xE0\x00\x01", 4), "length below 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("lie.jpg", c.bytes);
+        const std::string reason = PictureFile("lie.jpg").reason();
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        LoadedPicture loaded;
+        std::string error;
+        EXPECT_FALSE(PictureLoader::load("lie.jpg", loaded, error));
+        EXPECT_EQ(loaded.bitmap, nullptr);
     }
 }
 

@@ -22,6 +22,8 @@ using leveltest::tiles;
 constexpr int GROUND = 40;  // colour of tile 0 of tiles.bmp; tile i is GROUND + i
 constexpr int HERO = 60;    // colour of frame 0 of hero.bmp; frame c is HERO + c
 
+bool sameColour(const RGB& a, const RGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
 bool samePalette(const RGB* a, const RGB* b) {
     for (int i = 0; i < PAL_SIZE; ++i) {
         if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
@@ -69,12 +71,12 @@ class LevelBuilderTest : public ::testing::Test {
     tmx::ReadError error;
 };
 
-TEST_F(LevelBuilderTest, PaletteComesFromTheMapElseTheFirstSheetElseTheFallback) {
-    BitmapPtr rgb(create_bitmap_ex(24, 16, 16));
-    clear_to_color(rgb.get(), makecol24(200, 10, 10));
-    ASSERT_EQ(save_bitmap("rgb.bmp", rgb.get(), nullptr), 0);
+// Palettes kept exactly; palettes built from the pictures are PaletteChoiceTest's.
+TEST_F(LevelBuilderTest, PaletteComesFromTheMapElseTheSharedPaletteElseTheFallback) {
     ASSERT_TRUE(leveltest::saveSheet("other.bmp", leveltest::solidTiles(16, 8, GROUND).get(),
                                      otherColours));
+    ASSERT_TRUE(
+        leveltest::saveSheet("tiles2.bmp", leveltest::solidTiles(16, 8, 90).get(), sheetPalette));
     struct Case {
         const char* what;
         const char* paletteProperty;  // null: none
@@ -83,8 +85,14 @@ TEST_F(LevelBuilderTest, PaletteComesFromTheMapElseTheFirstSheetElseTheFallback)
     };
     const Case cases[] = {
         {"the map's palette picture", "other.bmp", {"tiles.bmp"}, otherColours},
-        {"the first sheet's own palette", nullptr, {"tiles.bmp", "other.bmp"}, sheetPalette},
-        {"a first sheet in true colour: the fallback", nullptr, {"rgb.bmp", "other.bmp"}, fallback},
+        {"the map's palette picture over pictures in other palettes",
+         "other.bmp",
+         {"tiles.bmp", "other.bmp"},
+         otherColours},
+        {"every picture in one palette: that palette",
+         nullptr,
+         {"tiles.bmp", "tiles2.bmp"},
+         sheetPalette},
         {"no tilesets: the fallback", nullptr, {}, fallback},
     };
     for (const Case& c : cases) {
@@ -103,8 +111,7 @@ TEST_F(LevelBuilderTest, PaletteComesFromTheMapElseTheFirstSheetElseTheFallback)
     }
 }
 
-// A sheet drawn in another palette comes out in the level's: every colour finds
-// the entry of the same colour, wherever that entry is.
+// A sheet drawn in another palette comes out in the level's with its own colours.
 TEST_F(LevelBuilderTest, SheetsAreRedrawnInTheChosenPalette) {
     // other2.bmp holds GROUND..GROUND+7 of the level palette at other indices.
     PALETTE shuffled;
@@ -117,9 +124,11 @@ TEST_F(LevelBuilderTest, SheetsAreRedrawnInTheChosenPalette) {
     map.layers.push_back(tiles("ground", {3, 9 + 5}));
     std::unique_ptr<Level> level = build(std::move(map));
     ASSERT_NE(level, nullptr) << error.what;
-    ASSERT_TRUE(samePalette(level->palette(), sheetPalette));
-    EXPECT_EQ(colourOf(*level, level->underLayers()[0][0]), GROUND + 2);
-    EXPECT_EQ(colourOf(*level, level->underLayers()[0][1]), GROUND + 5);
+    const RGB* colours = level->palette();
+    EXPECT_TRUE(sameColour(colours[colourOf(*level, level->underLayers()[0][0])],
+                           sheetPalette[GROUND + 2]));
+    EXPECT_TRUE(sameColour(colours[colourOf(*level, level->underLayers()[0][1])],
+                           sheetPalette[GROUND + 5]));
 }
 
 TEST_F(LevelBuilderTest, FailuresNameTheFileAndWhatIsWrong) {
@@ -445,8 +454,8 @@ TEST_F(LevelBuilderTest, TheLevelKeepsItsPathAndFilesAndTheSheetsItsCharactersNa
     EXPECT_EQ(level->files(), (std::vector<std::string>{"maps/here.tmx", "tiles.bmp", "hero.bmp"}));
 }
 
-// The hero's sheet is redrawn in the level's palette; a sheet that cannot be
-// read leaves an empty set, so the hero is invisible but the level plays.
+// The hero's sheet is redrawn in the level's palette with its own colours; a sheet
+// that cannot be read leaves an empty set, so the hero is invisible but the level plays.
 TEST_F(LevelBuilderTest, HeroSheetIsInTheLevelPaletteOrEmpty) {
     PALETTE shuffled;
     leveltest::otherPalette(shuffled);
@@ -455,7 +464,7 @@ TEST_F(LevelBuilderTest, HeroSheetIsInTheLevelPaletteOrEmpty) {
         leveltest::saveSheet("shuffled.bmp", leveltest::solidTiles(16, 12, 200).get(), shuffled));
     struct Case {
         const char* file;
-        int frame7;  // the colour frame 7 draws, or -1 for nothing drawn
+        int frame7;  // the entry of sheetPalette whose colour frame 7 shows; -1: nothing
     };
     const Case cases[] = {{"hero.bmp", HERO + 7}, {"shuffled.bmp", HERO + 7}, {"missing.pcx", -1}};
     for (const Case& c : cases) {
@@ -468,8 +477,12 @@ TEST_F(LevelBuilderTest, HeroSheetIsInTheLevelPaletteOrEmpty) {
         ASSERT_NE(level->heroSprites(), nullptr);
         tavotest::BitmapPtr canvas = tavotest::makeBitmap(16, 16, 0);
         level->heroSprites()->drawBottomAligned(canvas.get(), 7, 0, 0, 16);
-        EXPECT_EQ(tavotest::countPixels(canvas.get(), 0, 0, 16, 16, c.frame7 < 0 ? 0 : c.frame7),
-                  256);
+        const int drawn = getpixel(canvas.get(), 0, 0);
+        EXPECT_EQ(tavotest::countPixels(canvas.get(), 0, 0, 16, 16, drawn), 256);
+        if (c.frame7 < 0)
+            EXPECT_EQ(drawn, 0);
+        else
+            EXPECT_TRUE(sameColour(level->palette()[drawn], sheetPalette[c.frame7]));
     }
 }
 

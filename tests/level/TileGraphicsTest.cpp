@@ -72,6 +72,18 @@ TEST_F(TileGraphicsTest, FlipBitsTurnTheTileInTiledsOrder) {
 
 // Tiles sit `margin` pixels in from the sheet's edge with `spacing` pixels
 // between them, `columns` to a row.
+// A tile that is not square turns as Tiled turns it: the diagonal flip swaps
+// its width and height.
+TEST_F(TileGraphicsTest, ADiagonalFlipTurnsATileThatIsNotSquare) {
+    tmx::Map map = leveltest::map(1, 1, 4);
+    tmx::Tileset set = leveltest::tileset("", 3, 1, 1);
+    set.tileHeight = 2;
+    map.tilesets.push_back(set);
+    TileGraphics graphics(oneSheet(bitmapFromRows({{1, 2, 3}, {4, 5, 6}})));
+    EXPECT_EQ(pictureRows(graphics, map, 1 | D), (Rows{{1, 4}, {2, 5}, {3, 6}}));
+    EXPECT_EQ(pictureRows(graphics, map, 1 | D | H), (Rows{{4, 1}, {5, 2}, {6, 3}}));
+}
+
 TEST_F(TileGraphicsTest, TilesAreCutPastTheMarginAndSpacing) {
     constexpr int BORDER = 250;
     BitmapPtr sheet(create_bitmap_ex(8, 15, 11));
@@ -85,18 +97,25 @@ TEST_F(TileGraphicsTest, TilesAreCutPastTheMarginAndSpacing) {
             }
         }
     }
-    tmx::Map map = leveltest::map(1, 1, 3);
-    tmx::Tileset set = leveltest::tileset("", 3, 3, 6, 10);
-    set.margin = 2;
-    set.spacing = 1;
-    map.tilesets.push_back(set);
-    TileGraphics graphics(oneSheet(std::move(sheet)));
-    for (int tile = 0; tile < 6; ++tile) {
-        SCOPED_TRACE("tile " + std::to_string(tile));
-        Rows expected(3, std::vector<int>(3));
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) expected[y][x] = colour(tile, x, y);
-        EXPECT_EQ(pictureRows(graphics, map, 10 + tile), expected);
+    // No `columns`: counted from the picture's width as Tiled counts them,
+    // (15 - margin + spacing) / (3 + spacing) = 3.
+    for (int columns : {3, 0}) {
+        SCOPED_TRACE("columns " + std::to_string(columns));
+        tmx::Map map = leveltest::map(1, 1, 3);
+        tmx::Tileset set = leveltest::tileset("", 3, columns, 6, 10);
+        set.margin = 2;
+        set.spacing = 1;
+        map.tilesets.push_back(set);
+        BitmapPtr copy(create_bitmap_ex(8, sheet->w, sheet->h));
+        blit(sheet.get(), copy.get(), 0, 0, 0, 0, sheet->w, sheet->h);
+        TileGraphics graphics(oneSheet(std::move(copy)));
+        for (int tile = 0; tile < 6; ++tile) {
+            SCOPED_TRACE("tile " + std::to_string(tile));
+            Rows expected(3, std::vector<int>(3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 3; ++x) expected[y][x] = colour(tile, x, y);
+            EXPECT_EQ(pictureRows(graphics, map, 10 + tile), expected);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // A frame of a map world allocates nothing either: the tile animations are
-// advanced, the watched files polled, the hero walks and the window scrolls,
+// advanced, the watched files polled, the hero walks and the window scrolls over
+// layers with every look (image, parallax, offset, opacity, tint, tile objects),
 // all without a heap call. Counted with AllocationCounter.cpp's replacements.
 #include <gtest/gtest.h>
 
@@ -49,9 +50,36 @@ TEST(LevelFrameAllocationTest, ScrollingAnAnimatedLevelAllocatesNothing) {
             if (y % 7 == 0) roofs[y * w + x] = 5 | tmx::FLIP_HORIZONTAL;
         }
     }
+    // Every look a layer can have: a repeated, tinted picture behind all; roofs
+    // moved, at half the camera's speed and half opaque; tile objects at their
+    // own size, sorted top-down; the map's background colour.
+    map.hasBackground = true;
+    map.background = 0xFF102030u;
+    tmx::Layer sky;
+    sky.kind = tmx::Layer::Kind::Image;
+    sky.image.image.source = "tiles.bmp";
+    sky.image.repeatX = true;
+    sky.tint = 0xFFFF8080u;
+    map.layers.push_back(sky);
     map.layers.push_back(leveltest::tiles("ground", ground));
     map.layers.push_back(leveltest::objects("people", {leveltest::point("hero", 8, 20 * 16 + 8)}));
-    map.layers.push_back(leveltest::tiles("roofs", roofs));
+    tmx::Layer things = leveltest::objects("things");
+    for (int i = 0; i < 200; ++i) {
+        tmx::Object thing;
+        thing.gid = 3 + i % 3;
+        thing.x = i * 37 % (w * 16);
+        thing.y = i * 53 % (h * 16);
+        thing.width = i % 2 ? 16 : 24;
+        thing.height = 16;
+        things.objects.objects.push_back(thing);
+    }
+    map.layers.push_back(things);
+    tmx::Layer roofLayer = leveltest::tiles("roofs", roofs);
+    roofLayer.offsetX = 5;
+    roofLayer.offsetY = -3;
+    roofLayer.parallaxX = roofLayer.parallaxY = 0.5;
+    roofLayer.opacity = 0.5;
+    map.layers.push_back(roofLayer);
     const LevelBuilder builder(palette, HeroSheet{"hero.bmp", 16, 16});
     tmx::ReadError error;
     std::unique_ptr<Level> level = builder.build(std::move(map), error);
