@@ -24,6 +24,24 @@ void LayerReader::checkTotalCells(pugi::xml_node root) const {
     }
 }
 
+void LayerReader::checkChunkCells(pugi::xml_node parent, int depth) {
+    for (pugi::xml_node child : parent.children()) {
+        if (std::strcmp(child.name(), "group") == 0 && depth < MAX_GROUP_DEPTH)
+            checkChunkCells(child, depth + 1);
+        if (std::strcmp(child.name(), "layer") != 0) continue;
+        for (pugi::xml_node chunk : child.child("data").children("chunk")) {
+            const Attributes a(file, chunk);
+            chunkCells += a.required("width", 1, TmxReader::MAX_SIDE) *
+                          a.required("height", 1, TmxReader::MAX_SIDE);
+            if (chunkCells > TmxReader::MAX_TOTAL_CELLS) {
+                a.fail("the map's chunks hold more than " +
+                       std::to_string(TmxReader::MAX_TOTAL_CELLS) +
+                       " cells, the most this engine plays");
+            }
+        }
+    }
+}
+
 std::int64_t LayerReader::countTileLayers(pugi::xml_node parent, int depth) {
     std::int64_t count = 0;
     for (pugi::xml_node child : parent.children()) {
@@ -64,8 +82,8 @@ LayerLook LayerReader::readLook(pugi::xml_node element) const {
     look.offsetY = a.real("offsety", 0, far);
     look.parallaxX = a.real("parallaxx", 1, far);
     look.parallaxY = a.real("parallaxy", 1, far);
-    look.opacity = a.real("opacity", 1, 1);
-    if (look.opacity < 0)
+    look.opacity = a.real("opacity", 1, far);
+    if (look.opacity < 0 || look.opacity > 1)
         a.fail(a.elementName() + " attribute opacity=\"" + a.text("opacity") +
                "\" is not a number from 0 to 1");
     if (a.has("tintcolor") && !Colour::parse(a.text("tintcolor"), look.tint)) {
@@ -120,8 +138,7 @@ void LayerReader::readTileLayer(pugi::xml_node element, const LayerLook& outer) 
     addLayer(std::move(layer));
 }
 
-// Each chunk is bounded before its cells are read: a side of at most MAX_SIDE,
-// all chunks of the map together at most MAX_TOTAL_CELLS cells.
+// checkChunkCells has bounded the chunks' sizes before any was read.
 void LayerReader::readChunks(pugi::xml_node data, const Layer& layer) {
     std::vector<Chunk>& chunks = layerChunks.back();
     const std::int64_t far = ObjectReader::MAX_COORDINATE;

@@ -5,7 +5,7 @@
 // Before any layer of a finite map is read, its tile layers are counted, so that
 // all of them together stay within TmxReader::MAX_TOTAL_CELLS before the first
 // one is allocated; an infinite map's chunks are bounded together by the same
-// number as they are read, and kept for InfiniteLayout.
+// number before the first is read, and kept for InfiniteLayout.
 #include <pugixml.hpp>
 #include <vector>
 
@@ -29,6 +29,8 @@ class LayerReader {
 
     // Refuses a map whose tile layers hold more than MAX_TOTAL_CELLS cells together.
     void checkTotalCells(pugi::xml_node root) const;
+    // Refuses an infinite map whose chunks hold more than MAX_TOTAL_CELLS together.
+    void checkChunkCells(pugi::xml_node parent, int depth);
     // Reads the layers among the children of `parent` (the map or a group), inside
     // groups whose folded look is `outer`.
     void readChildren(pugi::xml_node parent, const LayerLook& outer, int depth);
@@ -54,7 +56,7 @@ class LayerReader {
     const bool infinite;
     GidCheck gids;                 // the map's tilesets are read before its layers
     std::int64_t objectsRead = 0;  // in all object layers so far: ObjectReader bounds them
-    std::int64_t chunkCells = 0;   // in all chunks so far
+    std::int64_t chunkCells = 0;   // in all the map's chunks
     std::vector<std::vector<Chunk>> layerChunks;
 };
 

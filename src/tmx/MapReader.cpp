@@ -40,7 +40,10 @@ Map MapReader::read(const std::string& path) const {
     readTilesets(file, map, tsx);
     TemplateReader templates(loader, tsx);
     LayerReader layers(file, map, templates, infinite);
-    if (!infinite) layers.checkTotalCells(file.root());
+    if (infinite)
+        layers.checkChunkCells(file.root(), 0);
+    else
+        layers.checkTotalCells(file.root());
     layers.readChildren(file.root(), LayerLook(), 0);
     TileObjectInheritance::apply(map);
     std::string why;
