@@ -94,6 +94,9 @@ bool InfiniteLayout::shift(Map& map, std::string& why) {
     const double dx = static_cast<double>(map.originX) * map.tileWidth;
     const double dy = static_cast<double>(map.originY) * map.tileHeight;
     if (dx == 0 && dy == 0) return true;
+    // The parallax origin is a point on the map too.
+    map.parallaxOriginX -= dx;
+    map.parallaxOriginY -= dy;
     for (Layer& layer : map.layers) {
         if (layer.kind == Layer::Kind::Image) {
             layer.offsetX -= dx;

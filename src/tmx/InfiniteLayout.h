@@ -3,8 +3,9 @@
 // grid. The rest of the engine plays finite maps, so the chunks of every tile
 // layer are laid on one finite grid that just holds all of them (their bounding
 // box, the same for all layers), whose cell (0, 0) is the editor's cell
-// (Map::originX, Map::originY); every object and every image layer's offset is
-// moved by the same amount, so that they stay over the same cells.
+// (Map::originX, Map::originY); every object, every image layer's offset and the
+// map's parallax origin are moved by the same amount, so that they stay over the
+// same cells.
 // Format-agnostic: the XML and the JSON reader read the chunks (each bounded,
 // its cells checked against the tilesets) and lay them out here.
 #include <cstdint>
@@ -30,12 +31,11 @@ class InfiniteLayout {
     // kind, or a tile layer with none; later chunks are laid over earlier ones).
     // Sets map.width/height to the bounding box of all chunks (kept as they are
     // when there are none), originX/originY to its top-left cell, fills every tile
-    // layer's gids, and moves objects and image-layer offsets by -origin x tile
-    // size. False with `why` set (no file or line: the caller adds them) when the
-    // box is wider or taller than TmxReader::MAX_SIDE, when the tile layers would
-    // hold more than TmxReader::MAX_TOTAL_CELLS together, or when a moved object
-    // would lie beyond ObjectReader::MAX_COORDINATE. Nothing is allocated before
-    // the sizes are checked.
+    // layer's gids, and moves objects, image-layer offsets and the parallax
+    // origin by -origin x tile size. False with `why` set (no file or line: the caller adds them)
+    // when the box is wider or taller than TmxReader::MAX_SIDE, when the tile layers would hold
+    // more than TmxReader::MAX_TOTAL_CELLS together, or when a moved object would lie beyond
+    // ObjectReader::MAX_COORDINATE. Nothing is allocated before the sizes are checked.
     static bool lay(Map& map, const std::vector<std::vector<Chunk>>& chunks, std::string& why);
 
   private:

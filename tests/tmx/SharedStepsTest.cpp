@@ -299,6 +299,8 @@ TEST(SharedStepsTest, InfiniteChunksLaidOnOneGrid) {
     std::vector<std::vector<tmx::Chunk>> chunks(4);
     chunks[0] = {chunk(-2, -1, 2, 2, 1), chunk(1, 0, 1, 1, 50)};
     chunks[2] = {chunk(0, 1, 2, 1, 7)};
+    map.parallaxOriginX = 5;
+    map.parallaxOriginY = -1;
     std::string why;
     ASSERT_TRUE(tmx::InfiniteLayout::lay(map, chunks, why)) << why;
     EXPECT_EQ(map.width, 4);   // cells -2 to 1
@@ -315,6 +317,8 @@ TEST(SharedStepsTest, InfiniteChunksLaidOnOneGrid) {
     EXPECT_DOUBLE_EQ(map.layers[3].offsetX, 35);
     EXPECT_DOUBLE_EQ(map.layers[3].offsetY, 12);
     EXPECT_DOUBLE_EQ(map.layers[1].offsetX, 0);  // the objects moved, not their layer
+    EXPECT_DOUBLE_EQ(map.parallaxOriginX, 32 + 5);
+    EXPECT_DOUBLE_EQ(map.parallaxOriginY, 8 - 1);
 }
 
 TEST(SharedStepsTest, InfiniteMapWithoutChunksKeepsItsSize) {
