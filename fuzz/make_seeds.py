@@ -183,7 +183,8 @@ def model_seeds():
     yield "world_blocked_tiles", bytes([5, 3, 3, 5, 0, 15, 1, 1, 9, 9, 9, 9, 1, 1, 3, 0, 1, 3, 2])
 
 
-# --- TMX maps (the map text, then a NUL and the text of t.tsx when there is one)
+# --- TMX maps (the map text, then a NUL and the text of t.tsx when there is one, then
+# a NUL and the text served for any .tx template)
 # The target reads the map as maps/m.tmx and keeps maps/tiles.pcx, maps/tiles.png
 # (128x128, 16-pixel tiles), maps/p.pcx and npc.pcx in its working folder, so the
 # maps that the reader accepts are built and drawn with real pictures.
@@ -305,7 +306,74 @@ def far_objects():
     return small_map(plain_tileset('tilecount="64" columns="8"'), [1] * 12, people)
 
 
+def zstd_raw(data):
+    """One zstd frame holding `data` as a raw (stored) block: made by hand, so that
+    no zstd module is needed, and the reader's zstd path is reached all the same."""
+    assert len(data) < 256 + 65536
+    if len(data) < 256:
+        header = bytes([0x20, len(data)])  # single segment, a 1-byte content size
+    else:
+        header = bytes([0x60]) + struct.pack("<H", len(data) - 256)
+    block = struct.pack("<I", 1 | len(data) << 3)[:3]  # the last block, raw
+    return b"\x28\xb5\x2f\xfd" + header + block + data
+
+
+TEMPLATE = ('<?xml version="1.0"?>\n<template>\n <tileset firstgid="5" source="t.tsx"/>\n'
+            ' <object name="crate" type="npc" gid="1073741830" width="16" height="16" rotation="45">'
+            '<properties><property name="move" value="wander"/></properties></object>\n</template>\n')
+
+
+def reader_feature_seeds():
+    """Maps with what Tiled writes beyond one sheet of grid-sized tiles."""
+    b64 = lambda b: base64.b64encode(b).decode()
+    raw = struct.pack("<12I", *CELLS)
+    yield "zstd", tmx_map('encoding="base64" compression="zstd"', b64(zstd_raw(raw))) + "\0" + TSX
+    yield "tiles_of_another_size", small_map(
+        '<tileset firstgid="1" name="big" tilewidth="32" tileheight="48" tilecount="8" columns="4">'
+        '<tileoffset x="-8" y="4"/><image source="tiles.png" width="128" height="128"/>'
+        '<tile id="1"><objectgroup draworder="index"><object id="1" x="0" y="24" width="32" '
+        'height="24"/><object id="2" x="2" y="2"><polyline points="0,0 8,8"/></object>'
+        '</objectgroup></tile></tileset>\n', [1, 2, 0x80000003, 4] * 3)
+    yield "image_collection", small_map(
+        '<tileset firstgid="1" name="pics" tilewidth="128" tileheight="128" tilecount="2" '
+        'columns="0"><grid orientation="orthogonal" width="1" height="1"/>'
+        '<tile id="0"><image width="128" height="128" source="tiles.png"/></tile>'
+        '<tile id="5" type="tree"><image source="tiles.pcx"/></tile></tileset>\n', [1, 6, 0, 1] * 3,
+        objects(thing('id="1" gid="6" x="16" y="32" width="128" height="128"')))
+    chunks = ('<chunk x="-16" y="0" width="4" height="2">' + ",".join(["1"] * 8) + '</chunk>'
+              '<chunk x="0" y="-16" width="2" height="2">2,0,0,3</chunk>')
+    yield "infinite", (
+        '<?xml version="1.0"?>\n<map orientation="orthogonal" infinite="1" width="30" height="20" '
+        'tilewidth="16" tileheight="16">\n' + plain_tileset('tilecount="64" columns="8"') +
+        '<layer name="g" width="30" height="20"><data encoding="csv">' + chunks + '</data></layer>\n'
+        '<layer name="z" width="30" height="20"><data encoding="base64" compression="zstd">'
+        '<chunk x="0" y="0" width="1" height="1">' + b64(zstd_raw(struct.pack("<I", 4))) +
+        '</chunk></data></layer>\n' +
+        objects(thing('id="1" name="hero" x="-200" y="-200"', inside="<point/>")) +
+        '<imagelayer name="sky" offsetx="-256"><image source="tiles.png"/></imagelayer>\n</map>\n')
+    yield "templates", small_map(
+        '<tileset firstgid="1" source="t.tsx"/>\n', [1] * 12,
+        objects(thing('id="1" template="tpl/crate.tx" x="16" y="16"'),
+                thing('id="2" template="tpl/crate.tx" name="own" gid="2" x="32" y="32"',
+                      prop("move", "still")),
+                thing('id="3" template="other.tx" x="48" y="16"', inside="<point/>"))) + \
+        "\0" + TSX + "\0" + TEMPLATE
+    yield "image_layers_and_groups", (
+        HEADER.replace('tileheight="16"', 'tileheight="16" backgroundcolor="#27b99a" '
+                       'parallaxoriginx="8" parallaxoriginy="-4"') % (4, 3) +
+        plain_tileset('tilecount="64" columns="8"') +
+        '<imagelayer name="far" parallaxx="0.5" parallaxy="0" repeatx="1" repeaty="1" '
+        'opacity="0.5" tintcolor="#80ff8000"><image source="tiles.png"/></imagelayer>\n'
+        '<group name="g" offsetx="4.5" offsety="-3" opacity="0.75" tintcolor="#ff808080" '
+        'parallaxx="2"><layer name="t" width="4" height="3" offsetx="1" visible="1">'
+        '<data encoding="csv">' + ",".join(["1"] * 12) + '</data></layer>'
+        '<objectgroup name="o" draworder="index">' +
+        thing('id="1" name="hero" x="20" y="20" rotation="-10.5"', inside="<point/>") +
+        '</objectgroup><imagelayer name="none"/></group>\n</map>\n')
+
+
 def tmx_seeds():
+    yield from reader_feature_seeds()
     raw = struct.pack("<12I", *CELLS)
     b64 = lambda b: base64.b64encode(b).decode()
     objects_layer = ('<group visible="0"><objectgroup name="o"><object id="1" name="hero" x="8" y="8">'

@@ -1,9 +1,12 @@
 #pragma once
 // Reads one map: its own attributes and properties, its tilesets (loading each
-// .tsx through the loader), then its layers; and lists the files it came from.
+// .tsx through the loader), then its layers with their objects' templates; then
+// the steps both formats share (tile objects' inheritance, an infinite map's
+// layout, the list of files it came from).
 // Throws a ReadFault at the first thing it refuses; TmxReader catches it.
 #include <pugixml.hpp>
 
+#include "tmx/TilesetFiles.h"
 #include "tmx/TmxReader.h"
 #include "tmx/XmlFile.h"
 
@@ -11,6 +14,7 @@ namespace tmx {
 
 class MapReader {
   public:
+    // The map's own cell size; a tileset's tiles may differ (TilesetReader).
     static constexpr std::int32_t MIN_TILE_SIDE = 8;
     static constexpr std::int32_t MAX_TILE_SIDE = 64;
 
@@ -21,12 +25,10 @@ class MapReader {
 
   private:
     void readHeader(const XmlFile& file, Map& map) const;
-    void readTilesets(const XmlFile& file, Map& map) const;
-    Tileset readTileset(const XmlFile& file, pugi::xml_node element, const Map& map) const;
-    void checkTileSize(const XmlFile& file, pugi::xml_node element, const Tileset& t,
-                       const Map& map) const;
+    void readTilesets(const XmlFile& file, Map& map, TilesetFiles& tsx) const;
+    Tileset readTileset(const XmlFile& file, pugi::xml_node element, TilesetFiles& tsx) const;
+    static void settleUnknownCounts(const XmlFile& file, pugi::xml_node root, Map& map);
     void resolvePalette(const XmlFile& file, Map& map) const;
-    static void listFiles(Map& map);
 
     const TmxReader::FileLoader& loader;
 };

@@ -101,6 +101,10 @@ struct Tileset {
     std::int32_t tileHeight = 0;
     std::int32_t spacing = 0;
     std::int32_t margin = 0;
+    // A sheet whose file gives neither its tile count nor its picture's size
+    // (older files) owns the GIDs up to the next tileset; with no columns either,
+    // columns is 0 and the picture's width decides. An image collection's count
+    // is past its highest tile id (ids of deleted tiles stay unused).
     std::int32_t tileCount = 0;
     std::int32_t columns = 0;
     std::int32_t tileOffsetX = 0;  // <tileoffset>: added to where each tile is drawn
@@ -165,8 +169,8 @@ struct Map {
     double parallaxOriginY = 0;
     // An infinite map's chunks are laid on one finite grid that holds them all:
     // the grid's cell (0, 0) is the editor's cell (originX, originY), and every
-    // object, layer offset and image layer is moved by the same amount, so the
-    // rest of the engine sees a finite map. 0 for a finite map.
+    // object, image layer's offset and the parallax origin are moved by the same
+    // amount, so the rest of the engine sees a finite map. 0 for a finite map.
     std::int32_t originX = 0;
     std::int32_t originY = 0;
     Properties properties;          // a file-typed `palette` is already a resolved path

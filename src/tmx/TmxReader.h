@@ -1,6 +1,6 @@
 #pragma once
-// Reads a Tiled map (.tmx) and the external tilesets (.tsx) it names into plain
-// data. It never opens a picture: it only resolves their paths. Every count and
+// Reads a Tiled map (.tmx), the external tilesets (.tsx) and templates (.tx) it
+// names into plain data. It never opens a picture: it only resolves their paths. Every count and
 // size from the file is checked against a stated bound before anything is
 // allocated, so no input makes it allocate without limit.
 // [any thread; no global state]

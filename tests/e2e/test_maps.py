@@ -378,17 +378,21 @@ class BrokenMapTest(MapGameTest):
         # name, files (None: not written), what stderr must say after "tavo: "
         ("missing_map", {"world.tmx": None}, "world.tmx"),
         ("not_xml", {"world.tmx": "<map"}, "world.tmx:1"),
-        ("infinite", {"world.tmx": mapscene.tmx([[[0]]]).replace('infinite="0"', 'infinite="1"')},
-         "infinite"),
+        ("infinite_too_wide", {"world.tmx": mapscene.tmx([[[0]]]).replace(
+            'infinite="0"', 'infinite="1"').replace(
+            '<data encoding="csv">\n1\n</data>',
+            '<data encoding="csv"><chunk x="0" y="0" width="1" height="1">1</chunk>'
+            '<chunk x="5000" y="0" width="1" height="1">1</chunk></data>')},
+         "keep the painted cells closer together"),
         ("missing_tileset", {"tiles.tsx": None}, "tiles.tsx"),
         ("zstd", {"world.tmx": mapscene.tmx([[[0]]]).replace(
             '<data encoding="csv">\n1\n</data>',
-            '<data encoding="base64" compression="zstd">KLUv/SAEIQAAAQAAAA==</data>')},
-         "zstd compression is not supported"),
+            '<data encoding="base64" compression="zstd">KLUv/SAEIQAAAQ==</data>')},
+         "broken zstd data"),
         ("isometric", {"world.tmx": mapscene.tmx([[[0]]]).replace("orthogonal", "isometric")},
          "orientation 'isometric' is not supported"),
-        ("tile_size", {"tiles.tsx": mapscene.tsx().replace('tilewidth="16"', 'tilewidth="32"')},
-         "tiles of another size than the grid are not supported"),
+        ("tile_size", {"tiles.tsx": mapscene.tsx().replace('tilewidth="16"', 'tilewidth="300"')},
+         'tilewidth="300" is not a whole number from 1 to 256'),
         ("missing_picture", {"tiles.tsx": mapscene.tsx().replace("tilepal.pcx", "gone.png")},
          "gone.png"),
     ]

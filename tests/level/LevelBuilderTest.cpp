@@ -201,6 +201,31 @@ TEST_F(LevelBuilderTest, LayersSplitAtTheFirstObjectLayerAndHiddenOnesAreLeftOut
     EXPECT_EQ(colours(level->overLayers()[1]), (std::vector<int>{-1, -1, G + 4, -1, -1, G + 4}));
 }
 
+// The reader passes image layers and image collections on; until the level draws
+// them, an image layer adds no cells and a collection is refused with a message.
+TEST_F(LevelBuilderTest, ImageLayersAddNoCellsAndImageCollectionsAreRefused) {
+    tmx::Map map = baseMap(2, 2);
+    tmx::Layer sky;
+    sky.kind = tmx::Layer::Kind::Image;
+    sky.image.image.source = "tiles.bmp";
+    map.layers.push_back(sky);
+    map.layers.push_back(tiles("ground", filled(2, 2, 1)));
+    std::unique_ptr<Level> level = build(map);
+    ASSERT_NE(level, nullptr) << error.what;
+    ASSERT_EQ(level->underLayers().size(), 1u);
+    EXPECT_EQ(level->underLayers()[0].size(), 4u);
+
+    tmx::Tileset pictures = leveltest::tileset("", 16, 8, 8);
+    pictures.name = "pics";
+    pictures.firstGid = 9;
+    pictures.imageCollection = true;
+    map.tilesets.push_back(pictures);
+    EXPECT_EQ(build(std::move(map)), nullptr);
+    EXPECT_EQ(error.file, "test.tmx");
+    EXPECT_NE(error.what.find("tileset 'pics' has a picture per tile"), std::string::npos)
+        << error.what;
+}
+
 TEST_F(LevelBuilderTest, WithoutObjectLayersEveryLayerLiesUnder) {
     tmx::Map map = baseMap(2, 2);
     map.layers.push_back(tiles("ground", filled(2, 2, 1)));

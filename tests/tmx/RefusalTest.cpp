@@ -54,6 +54,27 @@ std::string repeated(const std::string& text, int times) {
     return out;
 }
 
+// A map whose objects use `count` templates, each a file of its own.
+std::map<std::string, std::string> manyTemplates(int count) {
+    std::map<std::string, std::string> files;
+    std::string objects;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "t" + std::to_string(i) + ".tx";
+        objects += "<object template=\"" + name + "\"/>";
+        files[name] = "<template><object/></template>";
+    }
+    files["m.tmx"] = withLayer("<objectgroup name=\"o\">" + objects + "</objectgroup>\n");
+    return files;
+}
+
+// An infinite map of one tile layer, its <data> on line 3 holding `chunks`.
+std::string infinite(const std::string& chunks) {
+    return mapXml(
+        "<layer name=\"g\"><data encoding=\"csv\">" + chunks + "</data></layer>" + TILESET_LINE,
+        "orientation=\"orthogonal\" infinite=\"1\" width=\"3\" height=\"2\" tilewidth=\"16\" "
+        "tileheight=\"16\"");
+}
+
 std::string withAnimation(const std::string& frames) {
     return withTileset(
         tilesetLine(GRID, IMAGE + "<tile id=\"1\"><animation>" + frames + "</animation></tile>"));
@@ -87,11 +108,6 @@ std::vector<Refusal> refusals() {
          "t.tsx:1: expected a <tileset> element, found <map>"},
 
         // The map's kind and size.
-        {"infinite_map",
-         {{"m.tmx", withMapAttributes("orientation=\"orthogonal\" infinite=\"1\" width=\"3\" "
-                                      "height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
-         "m.tmx:2: infinite maps are not supported; untick Infinite in Tiled's Map Properties "
-         "and save the map again"},
         {"isometric",
          {{"m.tmx", withMapAttributes("orientation=\"isometric\" width=\"3\" height=\"2\" "
                                       "tilewidth=\"16\" tileheight=\"16\"")}},
@@ -136,37 +152,36 @@ std::vector<Refusal> refusals() {
          "engine plays"},
 
         // Tilesets.
-        {"tileset_tiles_differ_from_the_grid",
+        {"tileset_tiles_wider_than_256_pixels",
          {{"m.tmx",
            withTileset(tilesetLine(
-               "tilewidth=\"32\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"", IMAGE))}},
-         "m.tmx:3: tileset 't' has tiles of 32x16 pixels but the map's grid is 16x16; tiles of "
-         "another size than the grid are not supported"},
-        {"external_tileset_tiles_differ_from_the_grid",
+               "tilewidth=\"257\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"", IMAGE))}},
+         "m.tmx:3: <tileset> attribute tilewidth=\"257\" is not a whole number from 1 to 256"},
+        {"external_tileset_tiles_of_no_height",
          {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" + CSV_LAYER)},
           {"t.tsx",
-           "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"8\" "
+           "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"0\" tilecount=\"8\" "
            "columns=\"4\">" +
                IMAGE + "</tileset>"}},
-         "m.tmx:3: tileset 'big' has tiles of 32x32 pixels but the map's grid is 16x16; tiles "
-         "of another size than the grid are not supported"},
-        {"image_collection_tileset",
-         {{"m.tmx",
-           withTileset(tilesetLine(GRID, "<tile id=\"0\"><image source=\"a.png\"/></tile>"))}},
-         "m.tmx:3: tileset 't' has no <image>: image-collection tilesets (one picture per "
-         "tile) "
-         "are not supported; use one picture for the whole tileset"},
+         "t.tsx:1: <tileset> attribute tileheight=\"0\" is not a whole number from 1 to 256"},
+        {"image_collection_tile_without_source",
+         {{"m.tmx", withTileset(tilesetLine(GRID, "<tile id=\"0\"><image width=\"8\"/></tile>"))}},
+         "m.tmx:3: tileset 't': <image> has no source"},
+        {"image_collection_picture_inside_the_file",
+         {{"m.tmx", withTileset(tilesetLine(GRID,
+                                            "<tile id=\"0\"><image format=\"png\"><data "
+                                            "encoding=\"base64\">AAAA</data></image></tile>"))}},
+         "m.tmx:3: tileset 't': <image> holds its picture inside the file; save it as a file of "
+         "its own"},
         {"image_without_source",
          {{"m.tmx", withTileset(tilesetLine(GRID, "<image width=\"64\"/>"))}},
          "m.tmx:3: tileset 't': <image> has no source"},
-        {"columns_and_image_width_missing",
-         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\"",
-                                            "<image source=\"t.png\"/>"))}},
-         "m.tmx:3: tileset 't' gives neither columns nor the width of its image"},
-        {"tilecount_and_image_height_missing",
-         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" columns=\"4\"",
-                                            "<image source=\"t.png\"/>"))}},
-         "m.tmx:3: tileset 't' gives neither tilecount nor the height of its image"},
+        {"unknown_tile_count_and_a_tile_past_the_next_tileset",
+         {{"m.tmx", mapXml(tilesetLine("tilewidth=\"16\" tileheight=\"16\"",
+                                       "<image source=\"t.png\"/><tile id=\"4\" type=\"x\"/>") +
+                           "<tileset firstgid=\"5\" name=\"u\" " + GRID + ">" + IMAGE +
+                           "</tileset>\n" + CSV_LAYER)}},
+         "m.tmx:2: tileset 't' describes tile 4, past the 4 GIDs before the next tileset"},
         {"image_narrower_than_a_tile",
          {{"m.tmx",
            withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" margin=\"4\"",
@@ -257,13 +272,12 @@ std::vector<Refusal> refusals() {
          "m.tmx:4: tileset 't' describes more than 262144 tiles"},
 
         // Layer data.
-        {"zstd",
+        {"zstd_broken",
          {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zstd\"", "AAAA"))}},
-         "m.tmx:4: layer 'g': zstd compression is not supported; save the map with zlib, gzip "
-         "or no compression"},
+         "m.tmx:4: layer 'g': broken zstd data: Unknown frame descriptor"},
         {"unknown_compression",
          {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"lzma\"", "AAAA"))}},
-         "m.tmx:4: layer 'g': compression 'lzma' is not supported; use zlib, gzip or none"},
+         "m.tmx:4: layer 'g': compression 'lzma' is not supported; use zlib, gzip, zstd or none"},
         {"compression_without_base64",
          {{"m.tmx",
            withLayer(layerLine("g", "encoding=\"csv\" compression=\"zlib\"", "1,2,3,4,5,6"))}},
@@ -276,8 +290,7 @@ std::vector<Refusal> refusals() {
            withLayer(layerLine("g", "encoding=\"csv\"",
                                "<chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">1,2,3,4,5,6"
                                "</chunk>"))}},
-         "m.tmx:4: layer 'g' is stored in chunks as in an infinite map; infinite maps are not "
-         "supported"},
+         "m.tmx:4: layer 'g' is stored in chunks, but the map is not infinite (infinite=\"1\")"},
         {"csv_one_cell_short",
          {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5"))}},
          "m.tmx:4: layer 'g': CSV holds 5 cells, expected 6 cells"},
@@ -443,6 +456,100 @@ std::vector<Refusal> refusals() {
                            TILESET_LINE + CSV_LAYER)}},
          "m.tmx:3: property 'c' of type color has the value \"#12345\", which is not a valid "
          "color"},
+
+        // Layers' and groups' looks, the map's colour.
+        {"opacity_above_1",
+         {{"m.tmx", withLayer("<imagelayer name=\"i\" opacity=\"1.5\"/>\n")}},
+         "m.tmx:4: <imagelayer> attribute opacity=\"1.5\" is not a number from 0 to 1"},
+        {"group_opacity_below_0",
+         {{"m.tmx", withLayer("<group opacity=\"-0.1\">\n" + CSV_LAYER + "</group>\n")}},
+         "m.tmx:4: <group> attribute opacity=\"-0.1\" is not a number from 0 to 1"},
+        {"offset_not_a_number",
+         {{"m.tmx", withLayer("<objectgroup name=\"o\" offsetx=\"inf\"/>\n")}},
+         "m.tmx:4: <objectgroup> attribute offsetx=\"inf\" is not a number"},
+        {"parallax_too_far",
+         {{"m.tmx", withLayer("<layer name=\"g\" parallaxy=\"1e10\"><data encoding=\"csv\">"
+                              "1,2,3,4,5,6</data></layer>\n")}},
+         "m.tmx:4: <layer> attribute parallaxy=\"1e10\" is not a number from -1000000000 to "
+         "1000000000"},
+        {"tint_not_a_colour",
+         {{"m.tmx", withLayer("<group tintcolor=\"#ff00\">\n</group>\n")}},
+         "m.tmx:4: <group> attribute tintcolor=\"#ff00\" is not a colour like #rrggbb or "
+         "#aarrggbb"},
+        {"background_not_a_colour",
+         {{"m.tmx", withMapAttributes(std::string(MAP_ATTRIBUTES) + " backgroundcolor=\"red\"")}},
+         "m.tmx:2: <map> attribute backgroundcolor=\"red\" is not a colour like #rrggbb or "
+         "#aarrggbb"},
+        {"draworder_unknown",
+         {{"m.tmx", withLayer("<objectgroup name=\"o\" draworder=\"zigzag\"/>\n")}},
+         "m.tmx:4: <objectgroup> attribute draworder=\"zigzag\" is neither topdown nor index"},
+        {"tileoffset_not_a_number",
+         {{"m.tmx", withTileset(tilesetLine(GRID, "<tileoffset x=\"a\"/>" + IMAGE))}},
+         "m.tmx:3: <tileoffset> attribute x=\"a\" is not a whole number from -65536 to 65536"},
+        {"collision_shapes_more_than_65536",
+         {{"m.tmx",
+           withTileset(tilesetLine(
+               GRID, IMAGE + "<tile id=\"0\"><objectgroup>" + repeated("<object/>", 65536) +
+                         "</objectgroup></tile>\n<tile id=\"1\"><objectgroup><object/>"
+                         "</objectgroup></tile>"))}},
+         "m.tmx:4: the collision shapes of tileset 't' hold more than 65536 objects, the most "
+         "tavo reads"},
+
+        // Templates.
+        {"template_missing",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"t/x.tx\"/>")}},
+         "m.tmx:4: cannot read the template file 't/x.tx'"},
+        {"template_root_is_not_a_template",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"x.tx\"/>")}, {"x.tx", "<object/>"}},
+         "x.tx:1: expected a <template> element, found <object>"},
+        {"template_without_object",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"x.tx\"/>")},
+          {"x.tx", "<template>\n</template>"}},
+         "x.tx:1: the template holds no <object>"},
+        {"template_tileset_embedded",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"x.tx\"/>")},
+          {"x.tx", "<template>\n<tileset firstgid=\"1\" name=\"e\"/><object/></template>"}},
+         "x.tx:2: a template's tileset must be a file of its own (source)"},
+        {"template_tile_beyond_its_tileset",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"x.tx\"/>")},
+          {"x.tx",
+           "<template><tileset firstgid=\"1\" source=\"s.tsx\"/>\n"
+           "<object gid=\"9\"/></template>"},
+          {"s.tsx", "<tileset name=\"s\" " + GRID + ">" + IMAGE + "</tileset>"}},
+         "m.tmx:4: object 3: template 'x.tx' shows GID 9, beyond its tileset 's'"},
+        {"template_object_coordinate_too_far",
+         {{"m.tmx", withObjects("<object id=\"3\" template=\"x.tx\"/>")},
+          {"x.tx", "<template>\n<object width=\"2e9\"/></template>"}},
+         "x.tx:2: <object> attribute width=\"2e9\" is not a number from -1000000000 to "
+         "1000000000"},
+        {"more_than_1024_templates", manyTemplates(1025),
+         "m.tmx:4: the map uses more than 1024 templates"},
+
+        // Infinite maps.
+        {"chunk_of_no_width",
+         {{"m.tmx", infinite("<chunk x=\"0\" y=\"0\" width=\"0\" height=\"2\"></chunk>")}},
+         "m.tmx:3: <chunk> attribute width=\"0\" is not a whole number from 1 to 4096"},
+        {"chunk_far_out",
+         {{"m.tmx", infinite("<chunk x=\"-1000000001\" y=\"0\" width=\"1\" height=\"1\">1"
+                             "</chunk>")}},
+         "m.tmx:3: <chunk> attribute x=\"-1000000001\" is not a whole number from -1000000000 "
+         "to 1000000000"},
+        {"chunk_cell_in_no_tileset",
+         {{"m.tmx", infinite("<chunk x=\"-16\" y=\"32\" width=\"2\" height=\"1\">1,99</chunk>")}},
+         "m.tmx:3: layer 'g', cell (-15, 32): GID 99 is beyond tileset 't', which has 8 tiles "
+         "(GIDs 1 to 8)"},
+        {"chunk_of_too_few_cells",
+         {{"m.tmx", infinite("<chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">1</chunk>")}},
+         "m.tmx:3: layer 'g': CSV holds 1 cells, expected 2 cells"},
+        {"chunks_too_far_apart",
+         {{"m.tmx", infinite("<chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk>"
+                             "<chunk x=\"5000\" y=\"0\" width=\"1\" height=\"1\">1</chunk>")}},
+         "m.tmx:2: the chunks of this infinite map span 5001x1 cells from cell (0, 0), more "
+         "than 4096 on a side; keep the painted cells closer together"},
+        {"chunks_of_more_cells_than_the_engine_plays",
+         {{"m.tmx",
+           infinite(repeated("<chunk x=\"0\" y=\"0\" width=\"4096\" height=\"4096\"/>", 3))}},
+         "m.tmx:3: the map's chunks hold more than 33554432 cells, the most this engine plays"},
     };
 }
 
