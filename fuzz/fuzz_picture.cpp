@@ -148,7 +148,7 @@ void loadAsMapPicture(const std::string& path) {
     const std::uint32_t fitting = (loaded.bitmap->w / 16) * (loaded.bitmap->h / 16);
     for (std::uint32_t gid : {1u, fitting, fitting + 1}) {
         std::uint32_t drawable = 0;
-        const bool inside = gid >= 1 && gid <= fitting;
+        const bool inside = gid <= fitting;  // GID 0 is nothing, always at hand
         FUZZ_CHECK(tiles.drawableFor(map, gid | tmx::FLIP_DIAGONAL, drawable, why) == inside);
     }
 }

@@ -107,35 +107,71 @@ void PictureFile::checkJpeg(std::ifstream& file) {
     file.seekg(0);
     auto next = [&file]() { return file.get(); };  // EOF (-1) once the file ends
     if (next() != 0xFF || next() != 0xD8) return refuse("no JPEG start marker");
+    bool framed = false;
     for (;;) {
         int marker = next();
-        if (marker < 0) return refuse("JPEG ends before its frame header");
+        if (marker < 0) return refuse("JPEG ends before its first scan");
         if (marker != 0xFF) return refuse("JPEG segment without a marker");
         while (marker == 0xFF) marker = next();
-        if (marker < 0) return refuse("JPEG ends before its frame header");
+        if (marker < 0) return refuse("JPEG ends before its first scan");
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-        if (marker == 0xD9 || marker == 0xDA) return refuse("JPEG without a frame header");
+        if (marker == 0xD9 || (marker == 0xDA && !framed))
+            return refuse("JPEG without a frame header");
+        if (marker == 0xDA) return;  // the first scan: the headers were all good
         const int high = next();
         const int low = next();
-        if (low < 0) return refuse("JPEG ends before its frame header");
+        if (low < 0) return refuse("JPEG ends before its first scan");
         const int length = high << 8 | low;
         if (length < 2) return refuse("JPEG segment length below 2");
         const bool frameHeader =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader) {
             char sizes[5];
+            if (framed) return refuse("JPEG with two frame headers");
             if (length < 7 || !file.read(sizes, 5)) return refuse("JPEG frame header too short");
             const std::string bytes(sizes, 5);
             const std::int64_t h =
                 static_cast<unsigned char>(bytes[1]) << 8 | static_cast<unsigned char>(bytes[2]);
             const std::int64_t w =
                 static_cast<unsigned char>(bytes[3]) << 8 | static_cast<unsigned char>(bytes[4]);
-            checkSides(w, h);
-            return;
+            if (!checkSides(w, h)) return;
+            framed = true;
+            file.seekg(length - 7, std::ios::cur);
+        } else if (marker == 0xC4) {
+            if (!checkHuffmanTables(file, length - 2)) return;
+        } else {
+            file.seekg(length - 2, std::ios::cur);
         }
-        file.seekg(length - 2, std::ios::cur);
-        if (!file) return refuse("JPEG ends before its frame header");
+        if (!file) return refuse("JPEG ends before its first scan");
     }
+}
+
+// A DHT segment: tables of a class (0 or 1) and a slot (0 to 3), each 16 counts
+// and as many code values as they add up to (at most 256), filling the segment
+// exactly. The library's decoder leaks its buffers when a table runs past its
+// segment, so such a file is refused here.
+bool PictureFile::checkHuffmanTables(std::ifstream& file, int bytes) {
+    std::string tables(static_cast<std::size_t>(bytes), '\0');
+    if (!file.read(&tables[0], bytes)) {
+        refuse("JPEG ends in a Huffman table");
+        return false;
+    }
+    std::size_t at = 0;
+    while (at < tables.size()) {
+        const int kind = static_cast<unsigned char>(tables[at]);
+        if ((kind >> 4) > 1 || (kind & 0x0F) > 3 || at + 17 > tables.size()) {
+            refuse("JPEG Huffman table malformed");
+            return false;
+        }
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += static_cast<unsigned char>(tables[at + i]);
+        at += 17 + codes;
+        if (codes > 256 || at > tables.size()) {
+            refuse("JPEG Huffman table runs past its segment");
+            return false;
+        }
+    }
+    return true;
 }
 
 // ZSoft PCX: 8 bits per plane, one plane (palette picture) or three (RGB), RLE.

@@ -15,8 +15,9 @@
 //
 // The JPEG reader (jpgalleg) allocates for the size in the frame header (SOF
 // marker) before it decodes a pixel, so that size is read here first, walking the
-// segments from the start of the file; a file that reaches its first scan or its
-// end without a frame header is refused.
+// segments from the start of the file up to its first scan; a file without one
+// frame header before that scan is refused, and so is a Huffman table that does
+// not fit its segment (the library's decoder leaks its buffers on one).
 //
 // Files named .pcx, .bmp, .png, .jpg and .jpeg (any case, as the library matches
 // them) must have the right magic, a layout the library reads, 1 to MAX_SIDE pixels
@@ -48,6 +49,7 @@ class PictureFile {
     void checkBmp(const std::string& header, std::int64_t fileSize);
     void checkPng(const std::string& header);
     void checkJpeg(std::ifstream& file);
+    bool checkHuffmanTables(std::ifstream& file, int bytes);
     // `pixels` is the file from the first pixel byte on; 4 or 8 bits per pixel.
     void checkRunLengthPixels(const std::string& pixels, int bits);
     bool checkSides(std::int64_t w, std::int64_t h);

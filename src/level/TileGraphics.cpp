@@ -1,6 +1,7 @@
 #include "level/TileGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -193,7 +194,12 @@ bool TileGraphics::scaledDrawableFor(const tmx::Map& map, std::uint32_t gid, int
         stretch_blit(frame, copy.get(), 0, 0, frame->w, frame->h, 0, 0, w, h);
         return keep(std::move(copy));
     };
+    // Tiled stretches the tile offset with the picture.
     Drawable scaled = base;
+    scaled.offsetX =
+        static_cast<int>(std::lround(static_cast<double>(base.offsetX) * w / base.current->w));
+    scaled.offsetY =
+        static_cast<int>(std::lround(static_cast<double>(base.offsetY) * h / base.current->h));
     if (base.animation >= 0) {
         Animation animation = animations[static_cast<std::size_t>(base.animation)];
         for (BITMAP*& frame : animation.frames) {

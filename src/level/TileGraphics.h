@@ -52,8 +52,9 @@ class TileGraphics {
     // when the tile lies outside its picture or has none.
     bool drawableFor(const tmx::Map& map, std::uint32_t gid, std::uint32_t& drawable,
                      std::string& error);
-    // The same tile stretched to w x h pixels (every frame of an animation), as a
-    // tile object of that size shows it; the plain drawable when that is its size.
+    // The same tile stretched to w x h pixels (every frame of an animation) with
+    // its tile offset stretched alike, as a tile object of that size shows it; the
+    // plain drawable when that is its size.
     bool scaledDrawableFor(const tmx::Map& map, std::uint32_t gid, int w, int h,
                            std::uint32_t& drawable, std::string& error);
 

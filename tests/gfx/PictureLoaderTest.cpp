@@ -152,6 +152,15 @@ std::string withFrameSize(std::string jpeg, int w, int h) {
     return jpeg;
 }
 
+// The first Huffman table's count of 16-bit codes set to `count`: its code
+// values then run past the segment. The library's decoder leaks on such a file.
+std::string withHuffmanCount(std::string jpeg, int count) {
+    const std::size_t at = jpeg.find("\xFF\xC4");
+    if (at == std::string::npos) return "";
+    jpeg[at + 4 + 16] = static_cast<char>(count);
+    return jpeg;
+}
+
 bool near(int value, int wanted) { return value >= wanted - 24 && value <= wanted + 24; }
 
 TEST_F(PictureLoaderTest, JpegLoadsAtItsOwnDepthUnderEitherName) {
@@ -191,7 +200,9 @@ TEST_F(PictureLoaderTest, AJpegWhoseHeaderLiesOrIsMissingIsRefused) {
         {"4097 wide", withFrameSize(jpeg, 4097, 16), "declared size outside 1 to 4096"},
         {"no height", withFrameSize(jpeg, 32, 0), "declared size outside 1 to 4096"},
         {"no start marker", "GIF89a", "no JPEG start marker"},
-        {"ends in a segment", jpeg.substr(0, 20), "ends before its frame header"},
+        {"ends in a segment", jpeg.substr(0, 20), "ends before its first scan"},
+        {"ends before its scan", jpeg.substr(0, jpeg.find("\xFF\xDA")), "ends before"},
+        {"a Huffman table past its segment", withHuffmanCount(jpeg, 200), "Huffman table"},
         {"a scan before any frame", start + std::string("\xFF\xDA\x00\x02", 4),
          "without a frame header"},
         {"a segment length below 2", start + std::string("\xFF\xE0\x00\x01", 4), "length below 2"},

@@ -307,7 +307,8 @@ TEST_F(MapDrawingTest, TheBackgroundColourFillsWhatNoLayerCovers) {
 
 // Two tile objects overlap on (80, 68)-(88, 74): A is first in the file and lower
 // on the map. Top-down, the lower one is drawn last; by index, the later one.
-// Objects that become beings, and hidden ones, are not drawn.
+// Objects that become beings, and hidden ones, are not drawn. A tile object is
+// moved by its tile offset, stretched with it as Tiled's renderer does.
 TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
     ASSERT_TRUE(save("narrow.bmp", picture(8, 24, B, C)));
     tmx::Tileset collection;
@@ -319,6 +320,8 @@ TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
     collection.tileCount = 1;
     collection.tiles.resize(1);
     collection.tiles[0].image.source = "narrow.bmp";
+    collection.tileOffsetX = 2;
+    collection.tileOffsetY = 4;
     for (bool topDown : {true, false}) {
         SCOPED_TRACE(topDown ? "top-down" : "by index");
         tmx::Object heroTile = tileObject(E, 480, 336, 16, 16);  // on (30, 20)
@@ -331,7 +334,8 @@ TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
         tmx::Layer things = leveltest::objects(
             "things", {tileObject(A, 400, 300, 16, 16), tileObject(B, 408, 290, 16, 16),
                        tileObject(C, 500, 340, 32, 24), hidden,
-                       tileObject(COLLECTION_GID | FLIP_H, 450, 330, 8, 24), npc});
+                       tileObject(COLLECTION_GID | FLIP_H, 450, 330, 8, 24),
+                       tileObject(COLLECTION_GID, 540, 400, 16, 12), npc});
         things.objects.drawTopDown = topDown;
         tmx::Map map = world({leveltest::objects("people", {heroTile}), things});
         map.tilesets.push_back(collection);
@@ -341,9 +345,13 @@ TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
         EXPECT_EQ(count(72, 68, 8, 16, A), 8 * 16);
         EXPECT_EQ(count(88, 58, 8, 16, B), 8 * 16);
         EXPECT_EQ(count(172, 100, 32, 24, C), 32 * 24);  // 16x16 stretched to 32x24
-        EXPECT_EQ(count(0, 0, 320, 224, C), 32 * 24 + 1);
-        EXPECT_EQ(pixel(129, 90), C);  // the flipped picture's corner on its right
-        EXPECT_EQ(count(122, 90, 8, 24, B), 8 * 24 - 1);
+        EXPECT_EQ(count(0, 0, 320, 224, C), 32 * 24 + 1 + 2);
+        // Moved by the tile offset (2, 4): the flipped picture's corner on its right.
+        EXPECT_EQ(pixel(131, 94), C);
+        EXPECT_EQ(count(124, 94, 8, 24, B), 8 * 24 - 1);
+        // 8x24 stretched to 16x12, its offset with it to (4, 2); the corner 2x1.
+        EXPECT_EQ(count(216, 174, 2, 1, C), 2);
+        EXPECT_EQ(count(216, 174, 16, 12, B), 16 * 12 - 2);
         EXPECT_EQ(count(0, 0, 320, 224, D), 0);
         EXPECT_EQ(count(0, 0, 320, 224, E), 0);
     }
