@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "tmx/Attributes.h"
+#include "tmx/JsonFile.h"
+#include "tmx/JsonTilesetReader.h"
 #include "tmx/LayerReader.h"
 #include "tmx/PathJoin.h"
 #include "tmx/PropertyReader.h"
@@ -107,6 +109,7 @@ Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element, cons
         const std::string path = PathJoin::resolve(file.folder(), a.text("source"));
         std::string text;
         if (!loader(path, text)) a.fail("cannot read the tileset file '" + path + "'");
+        if (JsonFile::isJsonPath(path)) return readJsonTileset(file, element, map, path, text);
         const XmlFile tsx(path, std::move(text));
         if (std::string(tsx.root().name()) != "tileset") {
             tsx.fail(tsx.root(), "expected a <tileset> element, found <" +
@@ -118,6 +121,16 @@ Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element, cons
         t.sourceFile = path;
     }
     t.firstGid = firstGid;
+    return t;
+}
+
+// A .tsj tileset named by this map, read by the JSON reader.
+Tileset MapReader::readJsonTileset(const XmlFile& file, pugi::xml_node element, const Map& map,
+                                   const std::string& path, std::string& text) const {
+    Tileset t = JsonTilesetReader::readFile(path, std::move(text));
+    checkTileSize(file, element, t, map);
+    t.firstGid =
+        static_cast<std::uint32_t>(Attributes(file, element).required("firstgid", 1, GID_MASK));
     return t;
 }
 

@@ -23,6 +23,8 @@ class MapReader {
     void readHeader(const XmlFile& file, Map& map) const;
     void readTilesets(const XmlFile& file, Map& map) const;
     Tileset readTileset(const XmlFile& file, pugi::xml_node element, const Map& map) const;
+    Tileset readJsonTileset(const XmlFile& file, pugi::xml_node element, const Map& map,
+                            const std::string& path, std::string& text) const;
     void checkTileSize(const XmlFile& file, pugi::xml_node element, const Tileset& t,
                        const Map& map) const;
     void resolvePalette(const XmlFile& file, Map& map) const;
