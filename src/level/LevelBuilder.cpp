@@ -100,6 +100,12 @@ bool LevelBuilder::loadSheets(const tmx::Map& map, const Level& level,
                               std::vector<BitmapPtr>& sheets, tmx::ReadError& error) const {
     const PaletteMapper mapper(level.colours);
     for (const tmx::Tileset& tileset : map.tilesets) {
+        if (tileset.imageCollection) {
+            error = {map.path, 0,
+                     "tileset '" + tileset.name +
+                         "' has a picture per tile; tavo draws tilesets of one picture only"};
+            return false;
+        }
         LoadedPicture picture;
         std::string why;
         if (!PictureLoader::load(tileset.image.source, picture, why)) {
@@ -124,7 +130,8 @@ bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadErro
             pastObjects = true;
             continue;
         }
-        if (!layer.visible) continue;
+        // An image layer has no cells; its picture is not drawn yet.
+        if (!layer.visible || layer.kind == tmx::Layer::Kind::Image) continue;
         Level::LayerCells drawables(layer.tiles.gids.size());
         std::uint32_t lastGid = 0, lastDrawable = 0;
         for (std::size_t i = 0; i < drawables.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "tmx/Base64.h"
 #include "tmx/Inflate.h"
+#include "tmx/ZstdFrame.h"
 
 namespace tmx {
 
@@ -47,12 +48,10 @@ std::vector<std::uint32_t> JsonLayerData::readArray(const JsonValue& data, std::
 std::vector<std::uint32_t> JsonLayerData::readBase64(const JsonValue& data,
                                                      const std::string& compression,
                                                      std::size_t cells) {
-    if (compression == "zstd") {
-        data.fail(
-            "zstd compression is not supported; save the map with zlib, gzip or no compression");
-    }
-    if (!compression.empty() && compression != "zlib" && compression != "gzip")
-        data.fail("compression \"" + compression + "\" is not supported; use zlib, gzip or none");
+    if (!compression.empty() && compression != "zlib" && compression != "gzip" &&
+        compression != "zstd")
+        data.fail("compression \"" + compression +
+                  "\" is not supported; use zlib, gzip, zstd or none");
     const std::string& text = data.raw().get_ref<const std::string&>();
     std::vector<std::uint8_t> bytes;
     std::string why;
@@ -61,9 +60,12 @@ std::vector<std::uint32_t> JsonLayerData::readBase64(const JsonValue& data,
     std::vector<std::uint32_t> gids(cells);
     auto* cellBytes = reinterpret_cast<std::uint8_t*>(gids.data());
     if (!compression.empty()) {
-        const Inflate::Format format =
-            compression == "gzip" ? Inflate::Format::Gzip : Inflate::Format::Zlib;
-        if (!Inflate::into(format, bytes, cellBytes, expected, why)) data.fail(why);
+        const bool done = compression == "zstd"
+                              ? ZstdFrame::into(bytes, cellBytes, expected, why)
+                              : Inflate::into(compression == "gzip" ? Inflate::Format::Gzip
+                                                                    : Inflate::Format::Zlib,
+                                              bytes, cellBytes, expected, why);
+        if (!done) data.fail(why);
     } else if (bytes.size() != expected) {
         data.fail("base64 data decodes to " + std::to_string(bytes.size()) + " bytes, expected " +
                   std::to_string(expected) + " (" + cellsText(cells) + " x 4)");

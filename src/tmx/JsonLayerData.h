@@ -1,9 +1,9 @@
 #pragma once
 // The "data" of a tile layer (or of one chunk of it) in a JSON file: an array of
 // GIDs, or a base64 string of little-endian 32-bit GIDs, plain or compressed as
-// the layer's "compression" says. The cell count is the caller's, checked against
-// its bounds before it gets here; the data must hold exactly that many cells.
-// Flip bits are kept.
+// the layer's "compression" says (zlib, gzip or zstd). The cell count is the caller's, checked
+// against its bounds before it gets here; the data must hold exactly that many cells. Flip bits are
+// kept.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "tmx/Colour.h"
+#include "tmx/FileList.h"
+#include "tmx/GroupFold.h"
+#include "tmx/InfiniteLayout.h"
 #include "tmx/JsonFile.h"
 #include "tmx/JsonLayerReader.h"
 #include "tmx/JsonPropertyReader.h"
@@ -10,8 +14,8 @@
 #include "tmx/ObjectReader.h"
 #include "tmx/PathJoin.h"
 #include "tmx/ReadFault.h"
+#include "tmx/TileObjectInheritance.h"
 #include "tmx/TilesetReader.h"
-#include "tmx/XmlFile.h"
 
 namespace tmx {
 
@@ -33,15 +37,25 @@ Map JsonMapReader::read(const std::string& path) const {
     readHeader(root, map);
     map.properties = JsonPropertyReader::read(root);
     resolvePalette(map);
-    readTilesets(root, map);
+    TilesetFiles tilesets(loader);
+    readTilesets(root, map, tilesets);
+    TemplateReader templates(loader, tilesets);
+    readLayers(root, map, templates);
+    FileList::fill(map, templates.paths());
+    return map;
+}
+
+void JsonMapReader::readLayers(const JsonValue& root, Map& map, TemplateReader& templates) {
+    const bool infinite = root.flag("infinite", false);
+    JsonLayerReader reader(map, templates, infinite);
     if (root.has("layers")) {
         const JsonValue layers = root.array("layers");
-        JsonLayerReader reader(map);
-        reader.checkTotalCells(layers);
-        reader.readList(layers, true, 0);
+        if (!infinite) reader.checkTotalCells(layers);
+        reader.readList(layers, LayerLook(), 0);
     }
-    listFiles(map);
-    return map;
+    TileObjectInheritance::apply(map);
+    std::string why;
+    if (infinite && !InfiniteLayout::lay(map, reader.chunks(), why)) root.fail(why);
 }
 
 void JsonMapReader::readHeader(const JsonValue& root, Map& map) {
@@ -67,6 +81,7 @@ void JsonMapReader::readHeader(const JsonValue& root, Map& map) {
                   std::to_string(TmxReader::MAX_TOTAL_CELLS) + " cells this engine plays");
     }
     readTileSize(root, map);
+    readBackground(root, map);
     const std::int64_t far = ObjectReader::MAX_COORDINATE;
     map.parallaxOriginX = root.real("parallaxoriginx", 0, far);
     map.parallaxOriginY = root.real("parallaxoriginy", 0, far);
@@ -85,14 +100,22 @@ void JsonMapReader::readTileSize(const JsonValue& root, Map& map) {
               std::to_string(MapReader::MAX_TILE_SIDE) + " pixels on each side");
 }
 
-void JsonMapReader::readTilesets(const JsonValue& root, Map& map) const {
+void JsonMapReader::readBackground(const JsonValue& root, Map& map) {
+    if (!root.has("backgroundcolor")) return;
+    const std::string colour = root.text("backgroundcolor");
+    if (!Colour::parse(colour, map.background)) {
+        const JsonValue value = root.member("backgroundcolor");
+        value.fail(value.shown() + " is not a colour like \"#rrggbb\" or \"#aarrggbb\"");
+    }
+    map.hasBackground = true;
+}
+
+void JsonMapReader::readTilesets(const JsonValue& root, Map& map, TilesetFiles& files) {
     if (!root.has("tilesets")) return;
     const JsonValue list = root.array("tilesets");
-    // Each tileset element stands for at least one tile, so more elements than
-    // GIDs cannot all start at distinct firstgids: the loop refuses them then.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        map.tilesets.push_back(readTileset(list.element(i), map));
+        map.tilesets.push_back(readTileset(list.element(i), files));
         order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
@@ -108,49 +131,27 @@ void JsonMapReader::readTilesets(const JsonValue& root, Map& map) const {
         sorted.push_back(std::move(t));
     }
     map.tilesets.swap(sorted);
+    // A .tsx may leave its count to its picture, as the XML reader allows.
+    std::string why;
+    if (!MapReader::settleUnknownCounts(map, why)) root.fail(why);
 }
 
-// The tile size is checked first: a tileset made for another grid is the likelier
-// fault than a picture too small for it.
-Tileset JsonMapReader::readTileset(const JsonValue& element, const Map& map) const {
+// An embedded tileset, or a file of its own (.tsj or .tsx).
+Tileset JsonMapReader::readTileset(const JsonValue& element, TilesetFiles& files) {
     element.requireObject("a tileset");
     const std::uint32_t firstGid =
         static_cast<std::uint32_t>(element.required("firstgid", 1, GID_MASK));
     Tileset t;
     if (element.has("source")) {
-        t = readExternal(element);
-        checkTileSize(element, t, map);
+        const JsonValue source = element.member("source");
+        t = files.load(source,
+                       PathJoin::resolve(element.source().folder(), element.text("source")));
     } else {
         t = JsonTilesetReader::read(element);
-        checkTileSize(element, t, map);
         JsonTilesetReader::checkFitsImage(element, t);
     }
     t.firstGid = firstGid;
     return t;
-}
-
-// A .tsj or .json file is read as JSON, anything else as a .tsx.
-Tileset JsonMapReader::readExternal(const JsonValue& element) const {
-    const std::string path = PathJoin::resolve(element.source().folder(), element.text("source"));
-    std::string text;
-    if (!loader(path, text)) element.fail("cannot read the tileset file '" + path + "'");
-    if (JsonFile::isJsonPath(path)) return JsonTilesetReader::readFile(path, std::move(text));
-    const XmlFile tsx(path, std::move(text));
-    if (std::string(tsx.root().name()) != "tileset") {
-        tsx.fail(tsx.root(),
-                 "expected a <tileset> element, found <" + std::string(tsx.root().name()) + ">");
-    }
-    Tileset t = TilesetReader::read(tsx, tsx.root());
-    TilesetReader::checkFitsImage(tsx, tsx.root(), t);
-    t.sourceFile = path;
-    return t;
-}
-
-void JsonMapReader::checkTileSize(const JsonValue& element, const Tileset& t, const Map& map) {
-    if (t.tileWidth == map.tileWidth && t.tileHeight == map.tileHeight) return;
-    element.fail("tileset '" + t.name + "' has tiles of " + sizeText(t.tileWidth, t.tileHeight) +
-                 " pixels but the map's grid is " + sizeText(map.tileWidth, map.tileHeight) +
-                 "; tiles of another size than the grid are not supported");
 }
 
 // `palette` names a picture as a file property or as plain text; either way it is
@@ -160,18 +161,6 @@ void JsonMapReader::resolvePalette(Map& map) {
         if (p.name == "palette" && p.type == "string" && !p.value.empty())
             p.value = PathJoin::ofProperty(map, p);
     }
-}
-
-void JsonMapReader::listFiles(Map& map) {
-    const auto add = [&map](const std::string& path) {
-        if (!path.empty() && std::find(map.files.begin(), map.files.end(), path) == map.files.end())
-            map.files.push_back(path);
-    };
-    add(map.path);
-    for (const Tileset& t : map.tilesets) add(t.sourceFile);
-    for (const Tileset& t : map.tilesets) add(t.image.source);
-    const Property* palette = map.properties.find("palette");
-    if (palette && (palette->type == "file" || palette->type == "string")) add(palette->value);
 }
 
 }  // namespace tmx

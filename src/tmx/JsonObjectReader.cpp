@@ -2,30 +2,49 @@
 
 #include "tmx/JsonPropertyReader.h"
 #include "tmx/ObjectReader.h"
+#include "tmx/TemplateMerge.h"
 
 namespace tmx {
 
-ObjectLayer JsonObjectReader::read(const JsonValue& group, std::int64_t before) {
+ObjectLayer JsonObjectReader::read(const JsonValue& group, std::int64_t before,
+                                   const std::string& holder, std::vector<std::uint32_t>* sets) {
     ObjectLayer layer;
-    const std::string order = group.text("draworder", "topdown");
-    if (order != "topdown" && order != "index")
-        group.member("draworder").fail("is neither \"topdown\" nor \"index\"");
-    layer.drawTopDown = order == "topdown";
     if (!group.has("objects")) return layer;
     const JsonValue list = group.array("objects");
     const std::int64_t room = ObjectReader::MAX_OBJECTS - before;
     if (static_cast<std::int64_t>(list.size()) > room) {
         list.element(static_cast<std::size_t>(room < 0 ? 0 : room))
-            .fail("the map holds more than " + std::to_string(ObjectReader::MAX_OBJECTS) +
+            .fail(holder + " more than " + std::to_string(ObjectReader::MAX_OBJECTS) +
                   " objects, the most tavo reads");
     }
     layer.objects.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) layer.objects.push_back(readOne(list.element(i)));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::uint32_t own = 0;
+        layer.objects.push_back(readOne(list.element(i), own));
+        if (sets) sets->push_back(own);
+    }
     return layer;
 }
 
-Object JsonObjectReader::readOne(const JsonValue& element) {
+std::uint32_t JsonObjectReader::fieldsSet(const JsonValue& element) {
+    const struct {
+        const char* member;
+        std::uint32_t bit;
+    } fields[] = {{"name", TemplateMerge::NAME},       {"class", TemplateMerge::TYPE},
+                  {"type", TemplateMerge::TYPE},       {"width", TemplateMerge::WIDTH},
+                  {"height", TemplateMerge::HEIGHT},   {"gid", TemplateMerge::GID},
+                  {"visible", TemplateMerge::VISIBLE}, {"rotation", TemplateMerge::ROTATION},
+                  {"point", TemplateMerge::SHAPE},     {"ellipse", TemplateMerge::SHAPE},
+                  {"polygon", TemplateMerge::SHAPE},   {"polyline", TemplateMerge::SHAPE}};
+    std::uint32_t sets = 0;
+    for (const auto& f : fields)
+        if (element.has(f.member)) sets |= f.bit;
+    return sets;
+}
+
+Object JsonObjectReader::readOne(const JsonValue& element, std::uint32_t& sets) {
     element.requireObject("an object");
+    sets = fieldsSet(element);
     const std::int64_t far = ObjectReader::MAX_COORDINATE;
     Object o;
     o.id = static_cast<std::int32_t>(element.integer("id", 0, 0, INT32_MAX));

@@ -1,9 +1,8 @@
 #include "tmx/JsonPropertyReader.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "tmx/Colour.h"
 #include "tmx/JsonFile.h"
 #include "tmx/PathJoin.h"
 #include "tmx/PropertyReader.h"
@@ -17,15 +16,6 @@ std::string realText(double value) {
     char buffer[32];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, r.ptr);
-}
-
-// "#AARRGGBB" or "#RRGGBB" as Tiled writes a colour; "" for an unset one.
-bool isColourText(const std::string& v) {
-    if (v.empty()) return true;
-    const std::size_t digits = v[0] == '#' ? v.size() - 1 : v.size();
-    if (digits != 6 && digits != 8) return false;
-    return std::all_of(v.end() - static_cast<std::ptrdiff_t>(digits), v.end(),
-                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -77,7 +67,11 @@ std::string JsonPropertyReader::valueText(const JsonValue& value, const std::str
         return v.get<bool>() ? "true" : "false";
     }
     if (type == "color") {
-        if (!v.is_string() || !isColourText(v.get<std::string>())) refuse();
+        // An unset colour is empty.
+        std::uint32_t argb = 0;
+        if (!v.is_string() ||
+            (!v.get<std::string>().empty() && !Colour::parse(v.get<std::string>(), argb)))
+            refuse();
         return v.get<std::string>();
     }
     // A string, a file, or a type this reader does not know: kept as written.

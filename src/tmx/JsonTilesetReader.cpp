@@ -1,9 +1,11 @@
 #include "tmx/JsonTilesetReader.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "tmx/ImageReader.h"
 #include "tmx/JsonFile.h"
+#include "tmx/JsonImageReader.h"
+#include "tmx/JsonObjectReader.h"
 #include "tmx/JsonPropertyReader.h"
 #include "tmx/PathJoin.h"
 #include "tmx/TilesetReader.h"
@@ -13,16 +15,6 @@ namespace tmx {
 namespace {
 
 std::string named(const std::string& name) { return "tileset '" + name + "'"; }
-
-// "#ff00ff" or "ff00ff", as Tiled writes "transparentcolor".
-bool parseRgb(std::string text, std::uint32_t& rgb) {
-    if (!text.empty() && text[0] == '#') text.erase(0, 1);
-    if (text.size() != 6) return false;
-    for (char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-    return true;
-}
 
 }  // namespace
 
@@ -43,8 +35,13 @@ Tileset JsonTilesetReader::read(const JsonValue& element) {
     const std::int64_t most = TilesetReader::MAX_PIXELS;
     Tileset t;
     t.name = element.text("name");
-    t.tileWidth = static_cast<std::int32_t>(element.required("tilewidth", 1, most));
-    t.tileHeight = static_cast<std::int32_t>(element.required("tileheight", 1, most));
+    t.imageCollection = !element.has("image");
+    // A sheet is cut into tiles of this size; an image collection's is its
+    // largest picture's, and no picture is cut.
+    const std::int64_t side =
+        t.imageCollection ? ImageReader::MAX_PIXELS : TilesetReader::MAX_TILE_SIDE;
+    t.tileWidth = static_cast<std::int32_t>(element.required("tilewidth", 1, side));
+    t.tileHeight = static_cast<std::int32_t>(element.required("tileheight", 1, side));
     t.spacing = static_cast<std::int32_t>(element.integer("spacing", 0, 0, most));
     t.margin = static_cast<std::int32_t>(element.integer("margin", 0, 0, most));
     if (element.has("tileoffset")) {
@@ -52,43 +49,42 @@ Tileset JsonTilesetReader::read(const JsonValue& element) {
         t.tileOffsetX = static_cast<std::int32_t>(offset.integer("x", 0, -most, most));
         t.tileOffsetY = static_cast<std::int32_t>(offset.integer("y", 0, -most, most));
     }
-    t.image = readImage(element, t.name);
-    readGrid(element, t);
+    if (t.imageCollection)
+        readCollection(element, t);
+    else
+        readSheet(element, t);
     t.properties = JsonPropertyReader::read(element);
     readTiles(element, t);
     return t;
 }
 
-Image JsonTilesetReader::readImage(const JsonValue& element, const std::string& name) {
-    if (!element.has("image")) {
-        element.fail(named(name) +
-                     " has no \"image\": image-collection tilesets (one picture per tile) are "
-                     "not supported; use one picture for the whole tileset");
-    }
-    const std::int64_t most = TilesetReader::MAX_PIXELS;
-    Image image;
-    const std::string source = element.text("image");
-    if (source.empty()) element.member("image").fail(named(name) + ": the image has no path");
-    image.source = PathJoin::resolve(element.source().folder(), source);
-    image.width = static_cast<std::int32_t>(element.integer("imagewidth", 0, 0, most));
-    image.height = static_cast<std::int32_t>(element.integer("imageheight", 0, 0, most));
-    if (element.has("transparentcolor")) {
-        const JsonValue colour = element.member("transparentcolor");
-        if (!colour.raw().is_string() || !parseRgb(colour.raw().get<std::string>(), image.trans))
-            colour.fail(colour.shown() + " is not a colour like \"#ff00ff\"");
-        image.hasTrans = true;
-    }
-    return image;
-}
-
-// Tiled writes both in every JSON tileset; a sheet has at least one column.
-void JsonTilesetReader::readGrid(const JsonValue& element, Tileset& t) {
+void JsonTilesetReader::readSheet(const JsonValue& element, Tileset& t) {
+    t.image = JsonImageReader::read(element, named(t.name), true);
     t.columns =
         static_cast<std::int32_t>(element.required("columns", 1, TilesetReader::MAX_PIXELS));
     t.tileCount = static_cast<std::int32_t>(element.required("tilecount", 0, GID_MASK));
 }
 
+// An image collection's count is past its highest tile id (Tiled keeps the ids
+// of deleted tiles unused).
+void JsonTilesetReader::readCollection(const JsonValue& element, Tileset& t) {
+    const std::int64_t most = TilesetReader::MAX_DESCRIBED_TILES;
+    t.columns =
+        static_cast<std::int32_t>(element.integer("columns", 0, 0, TilesetReader::MAX_PIXELS));
+    std::int64_t count = element.integer("tilecount", 0, 0, most);
+    if (element.has("tiles")) {
+        const JsonValue list = element.array("tiles");
+        for (std::size_t i = 0; i < list.size() && static_cast<std::int64_t>(i) < most; ++i) {
+            const JsonValue tile = list.element(i);
+            tile.requireObject("a tile");
+            count = std::max(count, tile.required("id", 0, GID_MASK - 1) + 1);
+        }
+    }
+    t.tileCount = static_cast<std::int32_t>(count);
+}
+
 void JsonTilesetReader::checkFitsImage(const JsonValue& element, const Tileset& t) {
+    if (t.imageCollection) return;  // each tile's picture is its own
     const std::int64_t columns = t.columns;
     const std::int64_t rows = (std::int64_t{t.tileCount} + columns - 1) / columns;
     const std::int64_t across = std::min<std::int64_t>(t.tileCount, columns);
@@ -114,15 +110,18 @@ void JsonTilesetReader::readTiles(const JsonValue& element, Tileset& t) {
         list.fail(named(t.name) + " describes more than " +
                   std::to_string(TilesetReader::MAX_DESCRIBED_TILES) + " tiles");
     }
+    std::int64_t shapes = 0;  // in all the tiles' collision shapes
     for (std::size_t i = 0; i < list.size(); ++i) {
-        TileInfo info = readTile(list.element(i), t);
-        if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty())
+        TileInfo info = readTile(list.element(i), t, shapes);
+        if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty() ||
+            !info.image.source.empty() || !info.collision.empty())
             t.tiles.push_back(std::move(info));
     }
     sortTiles(list, t);
 }
 
-TileInfo JsonTilesetReader::readTile(const JsonValue& element, const Tileset& t) {
+TileInfo JsonTilesetReader::readTile(const JsonValue& element, const Tileset& t,
+                                     std::int64_t& shapes) {
     element.requireObject("a tile");
     TileInfo info;
     const std::int64_t id = element.required("id", 0, GID_MASK);
@@ -134,6 +133,16 @@ TileInfo JsonTilesetReader::readTile(const JsonValue& element, const Tileset& t)
     info.type = element.has("class") ? element.text("class") : element.text("type");
     info.properties = JsonPropertyReader::read(element);
     if (element.has("animation")) info.animation = readAnimation(element.array("animation"), t);
+    if (t.imageCollection && element.has("image"))
+        info.image = JsonImageReader::read(element, named(t.name), true);
+    if (element.has("objectgroup")) {
+        // The shapes of the tile's collision editor, in the tile's own pixels.
+        const ObjectLayer group =
+            JsonObjectReader::read(element.object("objectgroup"), shapes,
+                                   "the collision shapes of " + named(t.name) + " hold");
+        shapes += static_cast<std::int64_t>(group.objects.size());
+        info.collision = group.objects;
+    }
     return info;
 }
 

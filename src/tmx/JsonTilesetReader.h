@@ -1,9 +1,11 @@
 #pragma once
 // A tileset in a JSON file: embedded in a map's "tilesets", or the whole of a .tsj
-// file; both read the same, within TilesetReader's bounds. Its picture path is
+// file; both read the same, within TilesetReader's bounds. Its picture paths are
 // resolved against the folder of the file it is in. What it checks needs only the
-// tileset itself (sizes, counts, tile ids, animation frames); how it fits the map
-// is the map's check.
+// tileset itself (sizes, counts, tile ids, animation frames, collision shapes).
+// A tileset without an "image" is an image collection: each tile has a picture
+// of its own. Tiled writes "columns" and "tilecount" in every JSON tileset; a
+// sheet must give both.
 #include <string>
 
 #include "tmx/JsonValue.h"
@@ -22,10 +24,10 @@ class JsonTilesetReader {
     static void checkFitsImage(const JsonValue& element, const Tileset& t);
 
   private:
-    static Image readImage(const JsonValue& element, const std::string& name);
-    static void readGrid(const JsonValue& element, Tileset& t);
+    static void readSheet(const JsonValue& element, Tileset& t);
+    static void readCollection(const JsonValue& element, Tileset& t);
     static void readTiles(const JsonValue& element, Tileset& t);
-    static TileInfo readTile(const JsonValue& element, const Tileset& t);
+    static TileInfo readTile(const JsonValue& element, const Tileset& t, std::int64_t& shapes);
     static std::vector<AnimationFrame> readAnimation(const JsonValue& list, const Tileset& t);
     static void sortTiles(const JsonValue& element, Tileset& t);
 };

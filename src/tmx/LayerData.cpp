@@ -5,6 +5,7 @@
 #include "tmx/Attributes.h"
 #include "tmx/Base64.h"
 #include "tmx/Inflate.h"
+#include "tmx/ZstdFrame.h"
 
 namespace tmx {
 
@@ -17,21 +18,17 @@ std::string cellsText(std::size_t cells) { return std::to_string(cells) + " cell
 }  // namespace
 
 std::vector<std::uint32_t> LayerData::read(const XmlFile& file, pugi::xml_node data,
-                                           std::size_t cells, const std::string& layer) {
-    if (data.child("chunk")) {
-        file.fail(data, "layer '" + layer +
-                            "' is stored in chunks as in an infinite map; infinite maps are not "
-                            "supported");
-    }
+                                           pugi::xml_node payload, std::size_t cells,
+                                           const std::string& layer) {
     const std::string encoding = data.attribute("encoding").value();
     const std::string compression = data.attribute("compression").value();
     if (encoding != "base64" && !compression.empty()) {
         file.fail(data,
                   "layer '" + layer + "': compression '" + compression + "' needs base64 encoding");
     }
-    if (encoding == "csv") return readCsv(file, data, cells, layer);
-    if (encoding == "base64") return readBase64(file, data, cells, layer);
-    if (encoding.empty()) return readTileElements(file, data, cells, layer);
+    if (encoding == "csv") return readCsv(file, payload, cells, layer);
+    if (encoding == "base64") return readBase64(file, payload, compression, cells, layer);
+    if (encoding.empty()) return readTileElements(file, payload, cells, layer);
     file.fail(data, "layer '" + layer + "': encoding '" + encoding +
                         "' is not supported; use csv or base64");
 }
@@ -73,16 +70,14 @@ std::vector<std::uint32_t> LayerData::readCsv(const XmlFile& file, pugi::xml_nod
 }
 
 std::vector<std::uint32_t> LayerData::readBase64(const XmlFile& file, pugi::xml_node data,
-                                                 std::size_t cells, const std::string& layer) {
-    const std::string compression = data.attribute("compression").value();
+                                                 const std::string& compression, std::size_t cells,
+                                                 const std::string& layer) {
     const auto fail = [&](const std::string& what) {
         file.fail(data, "layer '" + layer + "': " + what);
     };
-    if (compression == "zstd") {
-        fail("zstd compression is not supported; save the map with zlib, gzip or no compression");
-    }
-    if (!compression.empty() && compression != "zlib" && compression != "gzip")
-        fail("compression '" + compression + "' is not supported; use zlib, gzip or none");
+    if (!compression.empty() && compression != "zlib" && compression != "gzip" &&
+        compression != "zstd")
+        fail("compression '" + compression + "' is not supported; use zlib, gzip, zstd or none");
 
     const char* text = data.child_value();
     std::vector<std::uint8_t> bytes;
@@ -92,9 +87,12 @@ std::vector<std::uint32_t> LayerData::readBase64(const XmlFile& file, pugi::xml_
     std::vector<std::uint32_t> gids(cells);
     auto* cellBytes = reinterpret_cast<std::uint8_t*>(gids.data());
     if (!compression.empty()) {
-        const Inflate::Format format =
-            compression == "gzip" ? Inflate::Format::Gzip : Inflate::Format::Zlib;
-        if (!Inflate::into(format, bytes, cellBytes, expected, why)) fail(why);
+        const bool done = compression == "zstd"
+                              ? ZstdFrame::into(bytes, cellBytes, expected, why)
+                              : Inflate::into(compression == "gzip" ? Inflate::Format::Gzip
+                                                                    : Inflate::Format::Zlib,
+                                              bytes, cellBytes, expected, why);
+        if (!done) fail(why);
     } else if (bytes.size() != expected) {
         fail("base64 data decodes to " + std::to_string(bytes.size()) + " bytes, expected " +
              std::to_string(expected) + " (" + cellsText(cells) + " x 4)");

@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "tmx/Attributes.h"
-#include "tmx/JsonFile.h"
-#include "tmx/JsonTilesetReader.h"
+#include "tmx/Colour.h"
+#include "tmx/FileList.h"
+#include "tmx/GroupFold.h"
+#include "tmx/InfiniteLayout.h"
 #include "tmx/LayerReader.h"
+#include "tmx/ObjectReader.h"
 #include "tmx/PathJoin.h"
 #include "tmx/PropertyReader.h"
 #include "tmx/ReadFault.h"
+#include "tmx/TemplateReader.h"
+#include "tmx/TileObjectInheritance.h"
 #include "tmx/TilesetReader.h"
 
 namespace tmx {
@@ -28,13 +33,19 @@ Map MapReader::read(const std::string& path) const {
     Map map;
     map.path = path;
     readHeader(file, map);
+    const bool infinite = Attributes(file, file.root()).flag("infinite", false);
     map.properties = PropertyReader::read(file, file.root());
     resolvePalette(file, map);
-    readTilesets(file, map);
-    LayerReader layers(file, map);
-    layers.checkTotalCells(file.root());
-    layers.readChildren(file.root(), true, 0);
-    listFiles(map);
+    TilesetFiles tsx(loader);
+    readTilesets(file, map, tsx);
+    TemplateReader templates(loader, tsx);
+    LayerReader layers(file, map, templates, infinite);
+    if (!infinite) layers.checkTotalCells(file.root());
+    layers.readChildren(file.root(), LayerLook(), 0);
+    TileObjectInheritance::apply(map);
+    std::string why;
+    if (infinite && !InfiniteLayout::lay(map, layers.chunks(), why)) file.fail(file.root(), why);
+    FileList::fill(map, templates.paths());
     return map;
 }
 
@@ -47,11 +58,6 @@ void MapReader::readHeader(const XmlFile& file, Map& map) const {
     if (orientation != "orthogonal") {
         a.fail("orientation '" + orientation +
                "' is not supported; tavo plays orthogonal maps only");
-    }
-    if (a.flag("infinite", false)) {
-        a.fail(
-            "infinite maps are not supported; untick Infinite in Tiled's Map Properties "
-            "and save the map again");
     }
     map.width = static_cast<std::int32_t>(a.required("width", 1, TmxReader::MAX_SIDE));
     map.height = static_cast<std::int32_t>(a.required("height", 1, TmxReader::MAX_SIDE));
@@ -69,12 +75,21 @@ void MapReader::readHeader(const XmlFile& file, Map& map) const {
                " pixels are not supported; tiles must be " + std::to_string(MIN_TILE_SIDE) +
                " to " + std::to_string(MAX_TILE_SIDE) + " pixels on each side");
     }
+    if (a.has("backgroundcolor")) {
+        const std::string colour = a.text("backgroundcolor");
+        if (!Colour::parse(colour, map.background))
+            a.fail("<map> attribute backgroundcolor=\"" + colour +
+                   "\" is not a colour like #rrggbb or #aarrggbb");
+        map.hasBackground = true;
+    }
+    map.parallaxOriginX = a.real("parallaxoriginx", 0, ObjectReader::MAX_COORDINATE);
+    map.parallaxOriginY = a.real("parallaxoriginy", 0, ObjectReader::MAX_COORDINATE);
 }
 
-void MapReader::readTilesets(const XmlFile& file, Map& map) const {
+void MapReader::readTilesets(const XmlFile& file, Map& map, TilesetFiles& tsx) const {
     std::vector<pugi::xml_node> elements;
     for (pugi::xml_node element : file.root().children("tileset")) {
-        map.tilesets.push_back(readTileset(file, element, map));
+        map.tilesets.push_back(readTileset(file, element, tsx));
         elements.push_back(element);
     }
     std::vector<std::size_t> order(map.tilesets.size());
@@ -93,54 +108,47 @@ void MapReader::readTilesets(const XmlFile& file, Map& map) const {
         sorted.push_back(std::move(t));
     }
     map.tilesets.swap(sorted);
+    std::string why;
+    if (!settleUnknownCounts(map, why)) file.fail(file.root(), why);
 }
 
-// The tile size is checked first: a tileset made for another grid is the likelier
-// fault than a picture too small for it.
-Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element, const Map& map) const {
+Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element,
+                               TilesetFiles& tsx) const {
     const Attributes a(file, element);
     const std::uint32_t firstGid = static_cast<std::uint32_t>(a.required("firstgid", 1, GID_MASK));
     Tileset t;
     if (!a.has("source")) {
         t = TilesetReader::read(file, element);
-        checkTileSize(file, element, t, map);
         TilesetReader::checkFitsImage(file, element, t);
     } else {
-        const std::string path = PathJoin::resolve(file.folder(), a.text("source"));
-        std::string text;
-        if (!loader(path, text)) a.fail("cannot read the tileset file '" + path + "'");
-        if (JsonFile::isJsonPath(path)) return readJsonTileset(file, element, map, path, text);
-        const XmlFile tsx(path, std::move(text));
-        if (std::string(tsx.root().name()) != "tileset") {
-            tsx.fail(tsx.root(), "expected a <tileset> element, found <" +
-                                     std::string(tsx.root().name()) + ">");
-        }
-        t = TilesetReader::read(tsx, tsx.root());
-        checkTileSize(file, element, t, map);
-        TilesetReader::checkFitsImage(tsx, tsx.root(), t);
-        t.sourceFile = path;
+        t = tsx.load(a, PathJoin::resolve(file.folder(), a.text("source")));
     }
     t.firstGid = firstGid;
     return t;
 }
 
-// A .tsj tileset named by this map, read by the JSON reader.
-Tileset MapReader::readJsonTileset(const XmlFile& file, pugi::xml_node element, const Map& map,
-                                   const std::string& path, std::string& text) const {
-    Tileset t = JsonTilesetReader::readFile(path, std::move(text));
-    checkTileSize(file, element, t, map);
-    t.firstGid =
-        static_cast<std::uint32_t>(Attributes(file, element).required("firstgid", 1, GID_MASK));
-    return t;
-}
-
-void MapReader::checkTileSize(const XmlFile& file, pugi::xml_node element, const Tileset& t,
-                              const Map& map) const {
-    if (t.tileWidth == map.tileWidth && t.tileHeight == map.tileHeight) return;
-    file.fail(element, "tileset '" + t.name + "' has tiles of " +
-                           sizeText(t.tileWidth, t.tileHeight) + " pixels but the map's grid is " +
-                           sizeText(map.tileWidth, map.tileHeight) +
-                           "; tiles of another size than the grid are not supported");
+// A sheet that gives neither its tile count nor its picture's size owns the
+// GIDs up to the next tileset (its picture bounds it when it is loaded); a tile
+// it describes past them would belong to the next one.
+bool MapReader::settleUnknownCounts(Map& map, std::string& why) {
+    for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
+        Tileset& t = map.tilesets[i];
+        if (t.tileCount != TilesetReader::COUNT_UNKNOWN) continue;
+        const std::uint64_t end = i + 1 < map.tilesets.size() ? map.tilesets[i + 1].firstGid
+                                                              : std::uint64_t{GID_MASK} + 1;
+        t.tileCount = static_cast<std::int32_t>(end - t.firstGid);
+        std::uint32_t highest = 0;
+        for (const TileInfo& tile : t.tiles) {
+            highest = std::max(highest, tile.id);
+            for (const AnimationFrame& f : tile.animation) highest = std::max(highest, f.tileId);
+        }
+        if (!t.tiles.empty() && highest >= static_cast<std::uint32_t>(t.tileCount)) {
+            why = "tileset '" + t.name + "' describes tile " + std::to_string(highest) +
+                  ", past the " + std::to_string(t.tileCount) + " GIDs before the next tileset";
+            return false;
+        }
+    }
+    return true;
 }
 
 // `palette` names a picture as a file property or as plain text; either way it is
@@ -150,18 +158,6 @@ void MapReader::resolvePalette(const XmlFile&, Map& map) const {
         if (p.name == "palette" && p.type == "string" && !p.value.empty())
             p.value = PathJoin::ofProperty(map, p);
     }
-}
-
-void MapReader::listFiles(Map& map) {
-    const auto add = [&map](const std::string& path) {
-        if (!path.empty() && std::find(map.files.begin(), map.files.end(), path) == map.files.end())
-            map.files.push_back(path);
-    };
-    add(map.path);
-    for (const Tileset& t : map.tilesets) add(t.sourceFile);
-    for (const Tileset& t : map.tilesets) add(t.image.source);
-    const Property* palette = map.properties.find("palette");
-    if (palette && (palette->type == "file" || palette->type == "string")) add(palette->value);
 }
 
 }  // namespace tmx

@@ -6,24 +6,40 @@
 #include "tmx/Attributes.h"
 #include "tmx/Numbers.h"
 #include "tmx/PropertyReader.h"
+#include "tmx/TemplateMerge.h"
 
 namespace tmx {
 
-ObjectLayer ObjectReader::read(const XmlFile& file, pugi::xml_node group, std::int64_t before) {
+ObjectLayer ObjectReader::read(const XmlFile& file, pugi::xml_node group, std::int64_t before,
+                               const std::string& holder, std::vector<std::uint32_t>* sets) {
     ObjectLayer layer;
     std::int64_t count = before;
     for (pugi::xml_node element : group.children("object")) {
         if (++count > MAX_OBJECTS) {
-            file.fail(element, "the map holds more than " + std::to_string(MAX_OBJECTS) +
+            file.fail(element, holder + " more than " + std::to_string(MAX_OBJECTS) +
                                    " objects, the most tavo reads");
         }
-        layer.objects.push_back(readOne(file, element));
+        std::uint32_t own = 0;
+        layer.objects.push_back(readOne(file, element, own));
+        if (sets) sets->push_back(own);
     }
     return layer;
 }
 
-Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
+Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element, std::uint32_t& sets) {
     const Attributes a(file, element);
+    sets = 0;
+    const struct {
+        const char* attribute;
+        std::uint32_t bit;
+    } fields[] = {{"name", TemplateMerge::NAME},       {"class", TemplateMerge::TYPE},
+                  {"type", TemplateMerge::TYPE},       {"width", TemplateMerge::WIDTH},
+                  {"height", TemplateMerge::HEIGHT},   {"gid", TemplateMerge::GID},
+                  {"visible", TemplateMerge::VISIBLE}, {"rotation", TemplateMerge::ROTATION}};
+    for (const auto& f : fields)
+        if (a.has(f.attribute)) sets |= f.bit;
+    for (const char* shape : {"point", "ellipse", "polygon", "polyline"})
+        if (element.child(shape)) sets |= TemplateMerge::SHAPE;
     Object o;
     o.id = static_cast<std::int32_t>(a.integer("id", 0, 0, INT32_MAX));
     o.name = a.text("name");
@@ -34,6 +50,7 @@ Object ObjectReader::readOne(const XmlFile& file, pugi::xml_node element) {
     o.height = a.real("height", 0, MAX_COORDINATE);
     o.gid = static_cast<std::uint32_t>(a.integer("gid", 0, 0, UINT32_MAX));
     o.visible = a.flag("visible", true);
+    o.rotation = a.real("rotation", 0, MAX_COORDINATE);
     o.isPoint = !element.child("point").empty();
     o.isEllipse = !element.child("ellipse").empty();
     if (pugi::xml_node shape = element.child("polyline")) o.points = readPoints(file, shape);

@@ -2,6 +2,8 @@
 // The objects of an <objectgroup>: rectangles, points, ellipses, polylines,
 // polygons and tile objects, positions in pixels as the file gives them.
 // A tile object's gid keeps its flip bits; the map checks it against its tilesets.
+// An object made from a template is read as written: the caller merges the
+// template in (TemplateMerge), told which fields the object sets itself.
 #include <pugixml.hpp>
 
 #include "tmx/TmxMap.h"
@@ -22,11 +24,16 @@ class ObjectReader {
     static constexpr std::int64_t MAX_OBJECTS = 65536;
     static constexpr std::int64_t MAX_POINTS = 4096;
 
-    // The objects of `group`; `before` is how many the map's earlier layers hold.
-    static ObjectLayer read(const XmlFile& file, pugi::xml_node group, std::int64_t before);
+    // The objects of `group`; `before` is how many were read before it under the
+    // same bound (the map's earlier layers, a tileset's earlier tiles), and
+    // `holder` says whose bound it is ("the map holds"). `sets`, when given, gets
+    // for each object the TemplateMerge bits of the fields it sets itself.
+    static ObjectLayer read(const XmlFile& file, pugi::xml_node group, std::int64_t before,
+                            const std::string& holder, std::vector<std::uint32_t>* sets = nullptr);
+    // One <object> (of a layer, or of a template file).
+    static Object readOne(const XmlFile& file, pugi::xml_node element, std::uint32_t& sets);
 
   private:
-    static Object readOne(const XmlFile& file, pugi::xml_node element);
     // "x,y x,y ..." of a <polyline> or <polygon>, relative to the object.
     static std::vector<Object::Vertex> readPoints(const XmlFile& file, pugi::xml_node shape);
 };

@@ -1,10 +1,10 @@
 #include "tmx/TilesetReader.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "tmx/Attributes.h"
-#include "tmx/PathJoin.h"
+#include "tmx/ImageReader.h"
+#include "tmx/ObjectReader.h"
 #include "tmx/PropertyReader.h"
 
 namespace tmx {
@@ -13,26 +13,21 @@ namespace {
 
 std::string quoted(const std::string& name) { return "tileset '" + name + "'"; }
 
-// "#ff00ff" or "ff00ff" as Tiled writes `trans`.
-bool parseHexColour(std::string text, std::uint32_t& rgb) {
-    if (!text.empty() && text[0] == '#') text.erase(0, 1);
-    if (text.size() != 6) return false;
-    rgb = 0;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-        const int digit = std::isdigit(static_cast<unsigned char>(c))
-                              ? c - '0'
-                              : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
-    }
-    return true;
-}
-
 // How many tiles of `tile` pixels, `spacing` apart, fit between the margins of `side`.
 std::int64_t tilesAcross(std::int64_t side, std::int64_t tile, std::int64_t spacing,
                          std::int64_t margin) {
     const std::int64_t usable = side - 2 * margin + spacing;
     return usable <= 0 ? 0 : usable / (tile + spacing);
+}
+
+// The ids a tile may have: below tileCount, or any id while the count is unknown.
+std::int64_t idLimit(const Tileset& t) {
+    return t.tileCount == TilesetReader::COUNT_UNKNOWN ? std::int64_t{GID_MASK} + 1 : t.tileCount;
+}
+
+std::string countText(const Tileset& t) {
+    return t.tileCount == TilesetReader::COUNT_UNKNOWN ? std::string("?")
+                                                       : std::to_string(t.tileCount);
 }
 
 }  // namespace
@@ -41,68 +36,63 @@ Tileset TilesetReader::read(const XmlFile& file, pugi::xml_node element) {
     const Attributes a(file, element);
     Tileset t;
     t.name = a.text("name");
-    t.tileWidth = static_cast<std::int32_t>(a.required("tilewidth", 1, MAX_PIXELS));
-    t.tileHeight = static_cast<std::int32_t>(a.required("tileheight", 1, MAX_PIXELS));
+    t.imageCollection = !element.child("image");
+    // A sheet is cut into tiles of this size; an image collection's is its
+    // largest picture's, and no picture is cut.
+    const std::int64_t side = t.imageCollection ? ImageReader::MAX_PIXELS : MAX_TILE_SIDE;
+    t.tileWidth = static_cast<std::int32_t>(a.required("tilewidth", 1, side));
+    t.tileHeight = static_cast<std::int32_t>(a.required("tileheight", 1, side));
     t.spacing = static_cast<std::int32_t>(a.integer("spacing", 0, 0, MAX_PIXELS));
     t.margin = static_cast<std::int32_t>(a.integer("margin", 0, 0, MAX_PIXELS));
-    t.image = readImage(file, element, t.name);
-    fillGrid(file, element, t);
+    if (const pugi::xml_node offset = element.child("tileoffset")) {
+        const Attributes o(file, offset);
+        t.tileOffsetX = static_cast<std::int32_t>(o.integer("x", 0, -MAX_PIXELS, MAX_PIXELS));
+        t.tileOffsetY = static_cast<std::int32_t>(o.integer("y", 0, -MAX_PIXELS, MAX_PIXELS));
+    }
+    readSheetOrCollection(file, element, t);
     t.properties = PropertyReader::read(file, element);
+    readTiles(file, element, t);
+    sortTiles(file, element, t);
+    return t;
+}
+
+// A sheet's picture and grid; an image collection's count, which is past its
+// highest tile id (Tiled keeps the ids of deleted tiles unused).
+void TilesetReader::readSheetOrCollection(const XmlFile& file, pugi::xml_node element, Tileset& t) {
+    const Attributes a(file, element);
+    if (!t.imageCollection) {
+        t.image = ImageReader::read(file, element.child("image"), quoted(t.name), true);
+        fillGrid(file, element, t);
+        return;
+    }
+    t.columns = static_cast<std::int32_t>(a.integer("columns", 0, 0, MAX_PIXELS));
+    std::int64_t count = a.integer("tilecount", 0, 0, MAX_DESCRIBED_TILES);
     std::int64_t described = 0;
     for (pugi::xml_node tile : element.children("tile")) {
         if (++described > MAX_DESCRIBED_TILES) {
             file.fail(tile, quoted(t.name) + " describes more than " +
                                 std::to_string(MAX_DESCRIBED_TILES) + " tiles");
         }
-        TileInfo info = readTile(file, tile, t);
-        if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty())
-            t.tiles.push_back(std::move(info));
+        count = std::max(count, Attributes(file, tile).required("id", 0, GID_MASK - 1) + 1);
     }
-    sortTiles(file, element, t);
-    return t;
-}
-
-Image TilesetReader::readImage(const XmlFile& file, pugi::xml_node tileset,
-                               const std::string& name) {
-    const pugi::xml_node element = tileset.child("image");
-    if (!element) {
-        file.fail(tileset, quoted(name) +
-                               " has no <image>: image-collection tilesets (one picture per "
-                               "tile) are not supported; use one picture for the whole tileset");
-    }
-    const Attributes a(file, element);
-    Image image;
-    const std::string source = a.text("source");
-    if (source.empty()) a.fail(quoted(name) + ": <image> has no source");
-    image.source = PathJoin::resolve(file.folder(), source);
-    image.width = static_cast<std::int32_t>(a.integer("width", 0, 0, MAX_PIXELS));
-    image.height = static_cast<std::int32_t>(a.integer("height", 0, 0, MAX_PIXELS));
-    if (a.has("trans")) {
-        if (!parseHexColour(a.text("trans"), image.trans))
-            a.fail("<image> attribute trans=\"" + a.text("trans") +
-                   "\" is not a colour like ff00ff or #ff00ff");
-        image.hasTrans = true;
-    }
-    return image;
+    t.tileCount = static_cast<std::int32_t>(count);
 }
 
 // Columns and tile count, from the attributes or else from the picture's size.
+// A side the file gives nowhere is left to the picture: no columns (0), or a
+// count of COUNT_UNKNOWN.
 void TilesetReader::fillGrid(const XmlFile& file, pugi::xml_node element, Tileset& t) {
     const Attributes a(file, element);
     std::int64_t columns = a.integer("columns", 0, 0, MAX_PIXELS);
-    if (columns == 0) {
-        if (t.image.width == 0)
-            a.fail(quoted(t.name) + " gives neither columns nor the width of its image");
+    if (columns == 0 && t.image.width > 0) {
         columns = tilesAcross(t.image.width, t.tileWidth, t.spacing, t.margin);
         if (columns == 0)
             a.fail(quoted(t.name) + ": its image is narrower than one tile with its margins");
     }
-    std::int64_t count = 0;
+    std::int64_t count = COUNT_UNKNOWN;
     if (a.has("tilecount")) {
         count = a.integer("tilecount", 0, 0, GID_MASK);
-    } else {
-        if (t.image.height == 0)
-            a.fail(quoted(t.name) + " gives neither tilecount nor the height of its image");
+    } else if (columns > 0 && t.image.height > 0) {
         count = columns * tilesAcross(t.image.height, t.tileHeight, t.spacing, t.margin);
         if (count > GID_MASK) a.fail(quoted(t.name) + " has more tiles than GIDs can number");
     }
@@ -110,11 +100,27 @@ void TilesetReader::fillGrid(const XmlFile& file, pugi::xml_node element, Tilese
     t.tileCount = static_cast<std::int32_t>(count);
 }
 
+void TilesetReader::readTiles(const XmlFile& file, pugi::xml_node element, Tileset& t) {
+    std::int64_t described = 0;
+    std::int64_t shapes = 0;  // in all the tiles' collision shapes
+    for (pugi::xml_node tile : element.children("tile")) {
+        if (++described > MAX_DESCRIBED_TILES) {
+            file.fail(tile, quoted(t.name) + " describes more than " +
+                                std::to_string(MAX_DESCRIBED_TILES) + " tiles");
+        }
+        TileInfo info = readTile(file, tile, t, shapes);
+        if (!info.type.empty() || !info.properties.items.empty() || !info.animation.empty() ||
+            !info.image.source.empty() || !info.collision.empty())
+            t.tiles.push_back(std::move(info));
+    }
+}
+
 void TilesetReader::checkFitsImage(const XmlFile& file, pugi::xml_node element, const Tileset& t) {
     // The far edge of the last of `count` tiles of `tile` pixels, `spacing` apart.
     const auto reach = [&t](std::int64_t count, std::int64_t tile) {
         return count == 0 ? 0 : t.margin + count * (tile + t.spacing) - t.spacing;
     };
+    if (t.columns == 0 || t.tileCount == COUNT_UNKNOWN) return;  // the picture decides
     const std::int64_t columns = t.columns;
     const std::int64_t rows = (std::int64_t{t.tileCount} + columns - 1) / columns;
     const std::int64_t width = reach(t.tileCount < columns ? t.tileCount : columns, t.tileWidth);
@@ -132,19 +138,36 @@ void TilesetReader::checkFitsImage(const XmlFile& file, pugi::xml_node element, 
                            side(t.image.height));
 }
 
-TileInfo TilesetReader::readTile(const XmlFile& file, pugi::xml_node element, const Tileset& t) {
+TileInfo TilesetReader::readTile(const XmlFile& file, pugi::xml_node element, const Tileset& t,
+                                 std::int64_t& shapes) {
     const Attributes a(file, element);
     TileInfo info;
     const std::int64_t id = a.required("id", 0, GID_MASK);
-    if (id >= t.tileCount) {
+    if (id >= idLimit(t)) {
         a.fail(quoted(t.name) + ": <tile id=\"" + std::to_string(id) + "\"> is beyond its " +
-               std::to_string(t.tileCount) + " tiles");
+               countText(t) + " tiles");
     }
     info.id = static_cast<std::uint32_t>(id);
     info.type = a.has("class") ? a.text("class") : a.text("type");
     info.properties = PropertyReader::read(file, element);
     info.animation = readAnimation(file, element, id, t);
+    if (t.imageCollection) {
+        if (const pugi::xml_node image = element.child("image"))
+            info.image = ImageReader::read(file, image, quoted(t.name), true);
+    }
+    info.collision = readCollision(file, element, t, shapes);
     return info;
+}
+
+// The shapes of a tile's collision editor, as objects in the tile's pixels.
+std::vector<Object> TilesetReader::readCollision(const XmlFile& file, pugi::xml_node tile,
+                                                 const Tileset& t, std::int64_t& shapes) {
+    const pugi::xml_node group = tile.child("objectgroup");
+    if (!group) return {};
+    ObjectLayer layer = ObjectReader::read(file, group, shapes,
+                                           "the collision shapes of " + quoted(t.name) + " hold");
+    shapes += static_cast<std::int64_t>(layer.objects.size());
+    return std::move(layer.objects);
 }
 
 std::vector<AnimationFrame> TilesetReader::readAnimation(const XmlFile& file, pugi::xml_node tile,
@@ -163,9 +186,9 @@ std::vector<AnimationFrame> TilesetReader::readAnimation(const XmlFile& file, pu
         if (static_cast<std::int64_t>(frames.size()) == MAX_ANIMATION_FRAMES)
             a.fail(ofTile() + " has more than " + std::to_string(MAX_ANIMATION_FRAMES) + " frames");
         const std::int64_t id = a.required("tileid", 0, GID_MASK);
-        if (id >= t.tileCount) {
+        if (id >= idLimit(t)) {
             a.fail(quoted(t.name) + ": an animation frame shows tile " + std::to_string(id) +
-                   ", beyond its " + std::to_string(t.tileCount) + " tiles");
+                   ", beyond its " + countText(t) + " tiles");
         }
         // A frame of no time would never be shown and would stall the clock.
         const std::int64_t duration = a.required("duration", 0, 0xFFFFFFFF);

@@ -71,10 +71,10 @@ const char* const FEATURES_TMX = R"(<?xml version="1.0" encoding="UTF-8"?>
  <layer id="4" name="gzip" width="4" height="3"><data encoding="base64" compression="gzip">H4sIAAAAAAACA2NkYGBgAmJmIGYBYlYgZmNAAEYkeRAAALHetcAwAAAA</data></layer>
  <group id="5" name="upper" visible="0">
   <properties><property name="deep" value="yes"/></properties>
-  <objectgroup id="6" name="things">
+  <objectgroup id="6" name="things" draworder="index">
    <object id="1" name="hero" type="spawn" x="8" y="8"><point/></object>
    <object id="2" name="pond" x="16" y="0" width="24" height="12.5"><ellipse/></object>
-   <object id="3" name="fence" x="4" y="4"><polyline points="0,0 16,-4.5 32,0"/></object>
+   <object id="3" name="fence" x="4" y="4" rotation="45"><polyline points="0,0 16,-4.5 32,0"/></object>
    <object id="4" name="field" x="4" y="20" visible="0"><polygon points="0,0 8,0 8,8"/></object>
    <object id="5" name="rock" type="sign" gid="2147483650" x="32" y="48" width="16" height="16">
     <properties><property name="text" value="Hello"/></properties>

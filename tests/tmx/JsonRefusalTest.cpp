@@ -166,8 +166,8 @@ std::vector<Refusal> refusals() {
          {{"m.tmj", with("\"data\": " + cells,
                          "\"encoding\": \"base64\", \"compression\": "
                          "\"lzma\", \"data\": \"\"")}},
-         "m.tmj:10: /layers/0/data: compression \"lzma\" is not supported; use zlib, gzip or "
-         "none"},
+         "m.tmj:10: /layers/0/data: compression \"lzma\" is not supported; use zlib, gzip, "
+         "zstd or none"},
         {"encoding_unknown",
          {{"m.tmj", with("\"data\": " + cells, "\"encoding\": \"hex\", \"data\": \"\"")}},
          "m.tmj:10: /layers/0/data: encoding \"hex\" is not supported; use csv or base64"},
@@ -198,7 +198,7 @@ std::vector<Refusal> refusals() {
          "1000000000"},
         {"object_gid_beyond",
          {{"m.tmj", with("\"point\": true", "\"gid\": 20")}},
-         "m.tmj:13: /layers/1/objects/0/gid: object 1 in layer 'o': GID 20 is beyond tileset "
+         "m.tmj:13: /layers/1/objects/0: object 1 in layer 'o': GID 20 is beyond tileset "
          "'t', which has 8 tiles (GIDs 1 to 8)"},
         {"too_many_properties",
          {{"m.tmj", with("\"name\": \"g\"", "\"name\": \"g\", \"properties\": [" +
@@ -231,7 +231,7 @@ std::vector<Refusal> refusals() {
         {"tileset_file_missing",
          {{"m.tmj",
            with("\"name\": \"t\", \"tilewidth\"", "\"source\": \"u.tsj\", \"tilewidth\"")}},
-         "m.tmj:4: /tilesets/0: cannot read the tileset file 'u.tsj'"},
+         "m.tmj:4: /tilesets/0/source: cannot read the tileset file 'u.tsj'"},
         {"tsj_tilewidth_a_string",
          {{"m.tmj", with("\"name\": \"t\",", "\"source\": \"u.tsj\",")},
           {"u.tsj", "{\"name\": \"u\",\n \"tilewidth\": \"16\", \"tileheight\": 16}"}},

@@ -90,16 +90,17 @@ TEST(MapContentTest, LayersInFileOrderWithGroupsFlattenedAndHiddenPassedDown) {
         const char* name;
         Kind kind;
         bool visible;
-    } expected[] = {{"ground", Kind::Tiles, true},    {"details", Kind::Tiles, true},
-                    {"spawns", Kind::Objects, false}, {"roofs", Kind::Tiles, false},
-                    {"off", Kind::Tiles, false},      {"tops", Kind::Tiles, true}};
+    } expected[] = {{"ground", Kind::Tiles, true},  {"sky", Kind::Image, true},
+                    {"details", Kind::Tiles, true}, {"spawns", Kind::Objects, false},
+                    {"roofs", Kind::Tiles, false},  {"off", Kind::Tiles, false},
+                    {"tops", Kind::Tiles, true}};
     ASSERT_EQ(map.layers.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(map.layers[i].name, expected[i].name);
         EXPECT_EQ(map.layers[i].kind, expected[i].kind) << expected[i].name;
         EXPECT_EQ(map.layers[i].visible, expected[i].visible) << expected[i].name;
     }
-    EXPECT_EQ(map.layers[3].tiles.gids, (std::vector<std::uint32_t>{3, 3, 3, 0, 0, 0}));
+    EXPECT_EQ(map.layers[4].tiles.gids, (std::vector<std::uint32_t>{3, 3, 3, 0, 0, 0}));
 }
 
 TEST(MapContentTest, ObjectsOfEachShape) {

@@ -87,11 +87,6 @@ std::vector<Refusal> refusals() {
          "t.tsx:1: expected a <tileset> element, found <map>"},
 
         // The map's kind and size.
-        {"infinite_map",
-         {{"m.tmx", withMapAttributes("orientation=\"orthogonal\" infinite=\"1\" width=\"3\" "
-                                      "height=\"2\" tilewidth=\"16\" tileheight=\"16\"")}},
-         "m.tmx:2: infinite maps are not supported; untick Infinite in Tiled's Map Properties "
-         "and save the map again"},
         {"isometric",
          {{"m.tmx", withMapAttributes("orientation=\"isometric\" width=\"3\" height=\"2\" "
                                       "tilewidth=\"16\" tileheight=\"16\"")}},
@@ -136,37 +131,36 @@ std::vector<Refusal> refusals() {
          "engine plays"},
 
         // Tilesets.
-        {"tileset_tiles_differ_from_the_grid",
+        {"tileset_tiles_wider_than_256_pixels",
          {{"m.tmx",
            withTileset(tilesetLine(
-               "tilewidth=\"32\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"", IMAGE))}},
-         "m.tmx:3: tileset 't' has tiles of 32x16 pixels but the map's grid is 16x16; tiles of "
-         "another size than the grid are not supported"},
-        {"external_tileset_tiles_differ_from_the_grid",
+               "tilewidth=\"257\" tileheight=\"16\" tilecount=\"8\" columns=\"4\"", IMAGE))}},
+         "m.tmx:3: <tileset> attribute tilewidth=\"257\" is not a whole number from 1 to 256"},
+        {"external_tileset_tiles_of_no_height",
          {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"t.tsx\"/>\n" + CSV_LAYER)},
           {"t.tsx",
-           "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"8\" "
+           "<tileset name=\"big\" tilewidth=\"32\" tileheight=\"0\" tilecount=\"8\" "
            "columns=\"4\">" +
                IMAGE + "</tileset>"}},
-         "m.tmx:3: tileset 'big' has tiles of 32x32 pixels but the map's grid is 16x16; tiles "
-         "of another size than the grid are not supported"},
-        {"image_collection_tileset",
-         {{"m.tmx",
-           withTileset(tilesetLine(GRID, "<tile id=\"0\"><image source=\"a.png\"/></tile>"))}},
-         "m.tmx:3: tileset 't' has no <image>: image-collection tilesets (one picture per "
-         "tile) "
-         "are not supported; use one picture for the whole tileset"},
+         "t.tsx:1: <tileset> attribute tileheight=\"0\" is not a whole number from 1 to 256"},
+        {"image_collection_tile_without_source",
+         {{"m.tmx", withTileset(tilesetLine(GRID, "<tile id=\"0\"><image width=\"8\"/></tile>"))}},
+         "m.tmx:3: tileset 't': <image> has no source"},
+        {"image_collection_picture_inside_the_file",
+         {{"m.tmx", withTileset(tilesetLine(GRID,
+                                            "<tile id=\"0\"><image format=\"png\"><data "
+                                            "encoding=\"base64\">AAAA</data></image></tile>"))}},
+         "m.tmx:3: tileset 't': <image> holds its picture inside the file; save it as a file of "
+         "its own"},
         {"image_without_source",
          {{"m.tmx", withTileset(tilesetLine(GRID, "<image width=\"64\"/>"))}},
          "m.tmx:3: tileset 't': <image> has no source"},
-        {"columns_and_image_width_missing",
-         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" tilecount=\"8\"",
-                                            "<image source=\"t.png\"/>"))}},
-         "m.tmx:3: tileset 't' gives neither columns nor the width of its image"},
-        {"tilecount_and_image_height_missing",
-         {{"m.tmx", withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" columns=\"4\"",
-                                            "<image source=\"t.png\"/>"))}},
-         "m.tmx:3: tileset 't' gives neither tilecount nor the height of its image"},
+        {"unknown_tile_count_and_a_tile_past_the_next_tileset",
+         {{"m.tmx", mapXml(tilesetLine("tilewidth=\"16\" tileheight=\"16\"",
+                                       "<image source=\"t.png\"/><tile id=\"4\" type=\"x\"/>") +
+                           "<tileset firstgid=\"5\" name=\"u\" " + GRID + ">" + IMAGE +
+                           "</tileset>\n" + CSV_LAYER)}},
+         "m.tmx:2: tileset 't' describes tile 4, past the 4 GIDs before the next tileset"},
         {"image_narrower_than_a_tile",
          {{"m.tmx",
            withTileset(tilesetLine("tilewidth=\"16\" tileheight=\"16\" margin=\"4\"",
@@ -257,13 +251,12 @@ std::vector<Refusal> refusals() {
          "m.tmx:4: tileset 't' describes more than 262144 tiles"},
 
         // Layer data.
-        {"zstd",
+        {"zstd_broken",
          {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"zstd\"", "AAAA"))}},
-         "m.tmx:4: layer 'g': zstd compression is not supported; save the map with zlib, gzip "
-         "or no compression"},
+         "m.tmx:4: layer 'g': broken zstd data: Unknown frame descriptor"},
         {"unknown_compression",
          {{"m.tmx", withLayer(layerLine("g", "encoding=\"base64\" compression=\"lzma\"", "AAAA"))}},
-         "m.tmx:4: layer 'g': compression 'lzma' is not supported; use zlib, gzip or none"},
+         "m.tmx:4: layer 'g': compression 'lzma' is not supported; use zlib, gzip, zstd or none"},
         {"compression_without_base64",
          {{"m.tmx",
            withLayer(layerLine("g", "encoding=\"csv\" compression=\"zlib\"", "1,2,3,4,5,6"))}},
@@ -276,8 +269,7 @@ std::vector<Refusal> refusals() {
            withLayer(layerLine("g", "encoding=\"csv\"",
                                "<chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">1,2,3,4,5,6"
                                "</chunk>"))}},
-         "m.tmx:4: layer 'g' is stored in chunks as in an infinite map; infinite maps are not "
-         "supported"},
+         "m.tmx:4: layer 'g' is stored in chunks, but the map is not infinite (infinite=\"1\")"},
         {"csv_one_cell_short",
          {{"m.tmx", withLayer(csvLayerLine("g", "1,2,3,4,5"))}},
          "m.tmx:4: layer 'g': CSV holds 5 cells, expected 6 cells"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace tmxtest {
 
@@ -56,6 +57,14 @@ std::string deflateWith(const std::string& bytes, int windowBits) {
 std::string zlibCompress(const std::string& bytes) { return deflateWith(bytes, MAX_WBITS); }
 std::string gzipCompress(const std::string& bytes) { return deflateWith(bytes, 16 + MAX_WBITS); }
 
+std::string zstdCompress(const std::string& bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    const std::size_t size = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
+    EXPECT_FALSE(ZSTD_isError(size));
+    out.resize(ZSTD_isError(size) ? 0 : size);
+    return out;
+}
+
 std::string mapXml(const std::string& body, const std::string& attributes) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map " + attributes + ">\n" + body +
            "</map>\n";
@@ -71,14 +80,16 @@ std::string csvLayerLine(const std::string& name, const std::string& csv) {
     return layerLine(name, "encoding=\"csv\"", csv);
 }
 
-tmx::TmxReader MemoryFiles::reader() const {
+tmx::TmxReader MemoryFiles::reader() const { return tmx::TmxReader(loader()); }
+
+tmx::TmxReader::FileLoader MemoryFiles::loader() const {
     const std::map<std::string, std::string> copy = files;
-    return tmx::TmxReader([copy](const std::string& path, std::string& contents) {
+    return [copy](const std::string& path, std::string& contents) {
         const auto it = copy.find(path);
         if (it == copy.end()) return false;
         contents = it->second;
         return true;
-    });
+    };
 }
 
 tmx::Map readOrFail(const MemoryFiles& files, const std::string& path) {

@@ -15,6 +15,7 @@ std::string gidBytes(const std::vector<std::uint32_t>& gids);
 std::string base64(const std::string& bytes);
 std::string zlibCompress(const std::string& bytes);
 std::string gzipCompress(const std::string& bytes);
+std::string zstdCompress(const std::string& bytes);
 
 // The attributes of a 3x2 map of 16x16 tiles.
 extern const char* const MAP_ATTRIBUTES;
@@ -33,6 +34,7 @@ class MemoryFiles {
   public:
     void add(const std::string& path, const std::string& text) { files[path] = text; }
     tmx::TmxReader reader() const;
+    tmx::TmxReader::FileLoader loader() const;  // serves a copy of the files
 
   private:
     std::map<std::string, std::string> files;
