@@ -68,12 +68,6 @@ void JsonMapReader::readHeader(const JsonValue& root, Map& map) {
             .fail("orientation '" + orientation +
                   "' is not supported; tavo plays orthogonal maps only");
     }
-    if (root.flag("infinite", false)) {
-        root.member("infinite")
-            .fail(
-                "infinite maps are not supported; untick Infinite in Tiled's Map Properties "
-                "and save the map again");
-    }
     map.width = static_cast<std::int32_t>(root.required("width", 1, TmxReader::MAX_SIDE));
     map.height = static_cast<std::int32_t>(root.required("height", 1, TmxReader::MAX_SIDE));
     if (std::int64_t{map.width} * map.height > TmxReader::MAX_TOTAL_CELLS) {

@@ -85,6 +85,70 @@ const char* const FEATURES_TMX = R"(<?xml version="1.0" encoding="UTF-8"?>
 </map>
 )";
 
+// An infinite map of two 16x16 chunks (no empty one: Tiled drops those), a
+// template with a tile from a .tsx, an image layer, collision shapes, a group's
+// look folded into its layers, and the map's background.
+std::string chunkCsv(std::uint32_t first) {
+    std::string out;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        out += (i ? "," : "") + std::to_string(1 + (first + i) % 6);
+    return out;
+}
+
+std::string infiniteTmx() {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="30" height="20" tilewidth="16" tileheight="16" infinite="1" backgroundcolor="#80203040" nextlayerid="6" nextobjectid="4">
+ <tileset firstgid="1" source="tiles.tsx"/>
+ <group id="1" name="scene" offsetx="4" offsety="-2" parallaxx="0.5" opacity="0.5" tintcolor="#ff8080ff">
+  <layer id="2" name="ground" width="32" height="16" offsetx="2" tintcolor="#80ff0000">
+   <data encoding="csv">
+    <chunk x="-16" y="0" width="16" height="16">)" +
+           chunkCsv(0) + R"(</chunk>
+    <chunk x="0" y="0" width="16" height="16">)" +
+           chunkCsv(3) + R"(</chunk>
+   </data>
+  </layer>
+  <imagelayer id="3" name="sky" offsetx="8" offsety="16" repeatx="1">
+   <image source="tiles.bmp" width="53" height="37"/>
+  </imagelayer>
+ </group>
+ <objectgroup id="4" name="people">
+  <object id="1" template="npc.tx" x="-40" y="24"/>
+  <object id="2" template="npc.tx" name="bren" x="8" y="40"><properties><property name="text" value="Bye"/></properties></object>
+  <object id="3" name="hero" x="24" y="24"><point/></object>
+ </objectgroup>
+</map>
+)";
+}
+
+const char* const TILES_TSX = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="tiles" tilewidth="16" tileheight="16" spacing="1" margin="2" tilecount="6" columns="3">
+ <tileoffset x="2" y="-3"/>
+ <image source="tiles.bmp" width="53" height="37"/>
+ <tile id="1" type="npc"><properties><property name="speed" type="int" value="3"/></properties></tile>
+ <tile id="3"><objectgroup draworder="index"><object id="1" x="0" y="8" width="16" height="8"/><object id="2" x="2" y="2"><polygon points="0,0 4,0 4,4"/></object></objectgroup></tile>
+</tileset>
+)";
+
+const char* const NPC_TX = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="tiles.tsx"/>
+ <object name="ada" gid="2" width="16" height="16"><properties><property name="text" value="Hi"/></properties></object>
+</template>
+)";
+
+// One picture per tile: read from both forms, and refused by the level from both.
+const char* const COLLECTION_TMX = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="2" height="2" tilewidth="16" tileheight="16" infinite="0" nextlayerid="2" nextobjectid="1">
+ <tileset firstgid="1" name="pictures" tilewidth="53" tileheight="37" tilecount="2" columns="0">
+  <grid orientation="orthogonal" width="1" height="1"/>
+  <tile id="0"><image width="53" height="37" source="tiles.bmp"/></tile>
+  <tile id="3" type="tree"><image width="53" height="37" source="tiles.bmp"/></tile>
+ </tileset>
+ <layer id="1" name="g" width="2" height="2"><data encoding="csv">1,4,0,1</data></layer>
+</map>
+)";
+
 // An 8-bit picture of w x h pixels, for the tileset Tiled and the level builder open.
 void writePicture(const char* path, int w, int h) {
     tavotest::useHeadlessAllegro();
@@ -108,6 +172,10 @@ class JsonExportTest : public ::testing::TestWithParam<Export> {
         fs::copy(EXAMPLES, "examples", fs::copy_options::recursive);
         ASSERT_EQ(std::system("find examples -name '*.gz' -exec gunzip {} +"), 0);
         dir->write("maps/features.tmx", FEATURES_TMX);
+        dir->write("maps/infinite.tmx", infiniteTmx());
+        dir->write("maps/tiles.tsx", TILES_TSX);
+        dir->write("maps/npc.tx", NPC_TX);
+        dir->write("maps/collection.tmx", COLLECTION_TMX);
         writePicture("maps/tiles.bmp", 53, 37);
     }
 
@@ -123,6 +191,17 @@ class JsonExportTest : public ::testing::TestWithParam<Export> {
 
     std::unique_ptr<tavotest::ScratchDir> dir;
 };
+
+// Tiled writes an image layer's picture size in XML but not in JSON: there the
+// picture's own size counts (0), as the data model allows.
+tmx::Map withoutImageLayerSizes(tmx::Map map) {
+    for (tmx::Layer& layer : map.layers) {
+        if (layer.kind != tmx::Layer::Kind::Image) continue;
+        layer.image.image.width = 0;
+        layer.image.image.height = 0;
+    }
+    return map;
+}
 
 struct Reading {
     bool ok = false;
@@ -153,7 +232,8 @@ TEST_P(JsonExportTest, TheJsonReadsAndBuildsAsTheXml) {
     }
     ASSERT_TRUE(fromJson.ok) << fromJson.error.message();
     EXPECT_EQ(fromJson.map.path, json);
-    const tmx::Map expected = GetParam().embeds ? withEmbeddedTilesets(xml.map) : xml.map;
+    const tmx::Map expected =
+        withoutImageLayerSizes(GetParam().embeds ? withEmbeddedTilesets(xml.map) : xml.map);
     EXPECT_EQ(joined(mapDifferences(expected, fromJson.map)), "");
 
     tavotest::useHeadlessAllegro();
@@ -180,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         Export{"village_minimized", "maps/village.tmx", "--minimize", "village_min.tmj"},
         Export{"house", "maps/house.tmx", "", "house.tmj"},
         Export{"features", "maps/features.tmx", "", "features.tmj"},
+        Export{"infinite", "maps/infinite.tmx", "", "infinite.tmj"},
+        Export{"collection", "maps/collection.tmx", "", "collection.json"},
         Export{"desert", "examples/desert.tmx", "", "desert.tmj"},
         Export{"sewers", "examples/sewers.tmx", "", "sewers.tmj"},
         Export{"orthogonal_outside", "examples/orthogonal-outside.tmx", "",

@@ -48,6 +48,20 @@ std::string repeated(const std::string& item, std::int64_t count) {
     return out;
 }
 
+// BASE as an infinite map whose tile layer holds `chunks` instead of its data.
+std::string infiniteWith(const std::string& chunks) {
+    return replaced(with("\"infinite\": false", "\"infinite\": true"),
+                    "\"data\": [1, 2, 3,\n            4, 5, 6]", "\"chunks\": [" + chunks + "]");
+}
+
+// A side x side chunk of empty cells, zlib-packed (4096: the largest a chunk may be).
+std::string packedChunk(std::size_t side) {
+    const std::string data = base64(zlibCompress(std::string(side * side * 4, '\0')));
+    const std::string n = std::to_string(side);
+    return "{\"x\": 0, \"y\": 0, \"width\": " + n + ", \"height\": " + n + ", \"data\": \"" + data +
+           "\"}";
+}
+
 std::string times(const std::string& text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) out += text;
@@ -262,6 +276,74 @@ std::vector<Refusal> refusals() {
                          "\"image\": \"t.bmp\", \"transparentcolor\": "
                          "\"#ff00f\"")}},
          "m.tmj:5: /tilesets/0/transparentcolor: \"#ff00f\" is not a colour like \"#ff00ff\""},
+        {"chunks_in_a_finite_map",
+         {{"m.tmj", with("\"data\": " + cells, "\"chunks\": []")}},
+         "m.tmj:10: /layers/0/chunks: layer 'g' is stored in chunks, but the map is not "
+         "infinite"},
+        {"chunk_x_a_string",
+         {{"m.tmj", infiniteWith("{\"x\": \"0\", \"y\": 0, \"width\": 1, \"height\": 1, "
+                                 "\"data\": [1]}")}},
+         "m.tmj:10: /layers/0/chunks/0/x: \"0\" is not a whole number from -1000000000 to "
+         "1000000000"},
+        {"chunk_too_wide",
+         {{"m.tmj", infiniteWith("{\"x\": 0, \"y\": 0, \"width\": 5000, \"height\": 1, "
+                                 "\"data\": [1]}")}},
+         "m.tmj:10: /layers/0/chunks/0/width: 5000 is not a whole number from 1 to 4096"},
+        {"chunks_too_many_cells",
+         {{"m.tmj",
+           replaced(
+               infiniteWith(packedChunk(4096) + "," + packedChunk(4096) + "," + packedChunk(1)),
+               "\"name\": \"g\"",
+               "\"name\": \"g\", \"encoding\": \"base64\", \"compression\": \"zlib\"")}},
+         "m.tmj:10: /layers/0/chunks/2: the map's chunks hold more than 33554432 cells, the "
+         "most this engine plays"},
+        {"chunk_data_too_short",
+         {{"m.tmj", infiniteWith("{\"x\": 0, \"y\": 0, \"width\": 2, \"height\": 1, "
+                                 "\"data\": [1]}")}},
+         "m.tmj:10: /layers/0/chunks/0/data: holds 1 cells, expected 2 cells"},
+        {"chunks_too_far_apart",
+         {{"m.tmj", infiniteWith("{\"x\": -3000, \"y\": 0, \"width\": 1, \"height\": 1, "
+                                 "\"data\": [1]}, {\"x\": 3000, \"y\": 0, \"width\": 1, "
+                                 "\"height\": 1, \"data\": [1]}")}},
+         "m.tmj:1: the chunks of this infinite map span 6001x1 cells from cell (-3000, 0), more "
+         "than 4096 on a side; keep the painted cells closer together"},
+        {"chunk_cell_beyond_the_tileset",
+         {{"m.tmj", infiniteWith("{\"x\": -5, \"y\": 7, \"width\": 2, \"height\": 1, "
+                                 "\"data\": [1, 99]}")}},
+         "m.tmj:10: /layers/0/chunks/0/data/1: layer 'g', cell (-4, 7): GID 99 is beyond tileset "
+         "'t', which has 8 tiles (GIDs 1 to 8)"},
+        {"bad_zstd",
+         {{"m.tmj", with("\"data\": " + cells,
+                         "\"encoding\": \"base64\", \"compression\": "
+                         "\"zstd\", \"data\": \"AQAAAA==\"")}},
+         "m.tmj:10: /layers/0/data: broken zstd data: Unknown frame descriptor"},
+        {"opacity_above_one",
+         {{"m.tmj", with("\"name\": \"g\"", "\"name\": \"g\", \"opacity\": 1.5")}},
+         "m.tmj:9: /layers/0/opacity: 1.5 is not a number from -1 to 1"},
+        {"tint_not_a_colour",
+         {{"m.tmj", with("\"name\": \"g\"", "\"name\": \"g\", \"tintcolor\": \"red\"")}},
+         "m.tmj:9: /layers/0/tintcolor: \"red\" is not a colour like \"#rrggbb\" or "
+         "\"#aarrggbb\""},
+        {"background_not_a_colour",
+         {{"m.tmj", with("\"infinite\": false", "\"infinite\": false, \"backgroundcolor\": 7")}},
+         "m.tmj:1: /backgroundcolor: 7 is not a string"},
+        {"template_missing",
+         {{"m.tmj", with("\"point\": true", "\"template\": \"a.tj\"")}},
+         "m.tmj:13: /layers/1/objects/0/template: cannot read the template file 'a.tj'"},
+        {"template_is_a_map",
+         {{"m.tmj", with("\"point\": true", "\"template\": \"a.tj\"")},
+          {"a.tj", "{\"type\": \"map\"}"}},
+         "a.tj:1: /type: this is a map file, not a template"},
+        {"template_tile_beyond_its_tileset",
+         {{"m.tmj", with("\"point\": true", "\"template\": \"a.tj\"")},
+          {"a.tj",
+           "{\"tileset\": {\"firstgid\": 1, \"source\": \"u.tsj\"},\n"
+           " \"object\": {\"gid\": 5}}"},
+          {"u.tsj",
+           "{\"name\": \"u\", \"tilewidth\": 16, \"tileheight\": 16, \"tilecount\": 1,"
+           " \"columns\": 1, \"image\": \"u.bmp\"}"}},
+         "m.tmj:13: /layers/1/objects/0: object 1: template 'a.tj' shows GID 5, beyond its "
+         "tileset 'u'"},
         {"tmx_names_a_broken_tsj",
          {{"m.tmx", mapXml("<tileset firstgid=\"1\" source=\"u.tsj\"/>\n" +
                            csvLayerLine("g", "1,2,3,4,5,6"))},
