@@ -41,14 +41,18 @@ JsonFile::JsonFile(std::string path, std::string contents)
     : filePath(std::move(path)),
       fileFolder(PathJoin::folderOf(filePath)),
       text(std::move(contents)) {
-    checkDepth();
+    checkShape();
     parse();
 }
 
 JsonValue JsonFile::root() const { return JsonValue(*this, document, ""); }
 
-void JsonFile::checkDepth() const {
+// One pass over the text, strings skipped: the nesting depth, and the values
+// counted by what separates and opens them (a few too many for empty
+// containers, never too few).
+void JsonFile::checkShape() const {
     int depth = 0;
+    std::int64_t values = 1;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -59,8 +63,13 @@ void JsonFile::checkDepth() const {
                 inString = false;
         } else if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_DEPTH) {
+        } else if (c == ',' || c == '[' || c == '{') {
+            if (++values > MAX_VALUES) {
+                throw ReadFault(ReadError{filePath, lineAt(i),
+                                          "JSON error: the file holds more than " +
+                                              std::to_string(MAX_VALUES) + " values"});
+            }
+            if (c != ',' && ++depth > MAX_DEPTH) {
                 throw ReadFault(ReadError{filePath, lineAt(i),
                                           "JSON error: arrays and objects nest deeper than " +
                                               std::to_string(MAX_DEPTH) + " levels"});

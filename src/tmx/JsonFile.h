@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tmx/LayerReader.h"
+#include "tmx/TmxReader.h"
 
 namespace tmx {
 
@@ -18,12 +19,18 @@ class JsonFile {
     // Checked on the text before it is parsed, so that no input nests the parser,
     // or anything that walks its result, without bound.
     static constexpr int MAX_DEPTH = 2 * LayerReader::MAX_GROUP_DEPTH + 32;
+    // The most values (numbers, strings, arrays, objects...) a file may hold: the
+    // cells of the largest map tavo plays and room for all else it may hold. The
+    // parsed document takes some 16 bytes a value however short its text ("0,"),
+    // so the bound, checked on the text, keeps it below a gigabyte.
+    static constexpr std::int64_t MAX_VALUES = TmxReader::MAX_TOTAL_CELLS + (std::int64_t{1} << 23);
 
     // True for the names Tiled gives its JSON files: .tmj, .tsj, .tj and .json.
     static bool isJsonPath(const std::string& path);
 
     // Parses `text`; throws a ReadFault with the parser's description and the line
-    // on a JSON error, or on nesting deeper than MAX_DEPTH.
+    // on a JSON error, on nesting deeper than MAX_DEPTH, or on more than MAX_VALUES
+    // values.
     JsonFile(std::string path, std::string text);
     JsonFile(const JsonFile&) = delete;
     JsonFile& operator=(const JsonFile&) = delete;
@@ -38,7 +45,7 @@ class JsonFile {
     [[noreturn]] void fail(const std::string& pointer, const std::string& what) const;
 
   private:
-    void checkDepth() const;
+    void checkShape() const;
     void parse();
     int lineAt(std::size_t offset) const;
 

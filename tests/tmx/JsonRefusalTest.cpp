@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TmxFixtures.h"
+#include "tmx/JsonFile.h"
 #include "tmx/ObjectReader.h"
 #include "tmx/PropertyReader.h"
 #include "tmx/TilesetReader.h"
@@ -97,6 +98,9 @@ std::vector<Refusal> refusals() {
         {"deep_nesting",
          {{"m.tmj", std::string(100000, '[')}},
          "m.tmj:1: JSON error: arrays and objects nest deeper than 160 levels"},
+        {"too_many_values",
+         {{"m.tmj", "[" + std::string(static_cast<std::size_t>(tmx::JsonFile::MAX_VALUES), ',')}},
+         "m.tmj:1: JSON error: the file holds more than 41943040 values"},
         {"number_too_large",
          {{"m.tmj", with("\"width\": 3", "\"width\": 1e400")}},
          "m.tmj: JSON error: number overflow parsing '1e400'"},
