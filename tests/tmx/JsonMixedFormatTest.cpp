@@ -123,3 +123,92 @@ INSTANTIATE_TEST_SUITE_P(Each, JsonMixedFormatTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+const char* const NPC_TX = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="tiles/t.tsx"/>
+ <object name="ada" type="npc" gid="3" width="16" height="16">
+  <properties><property name="text" value="Hi"/><property name="pace" type="int" value="2"/></properties>
+ </object>
+</template>
+)";
+
+const char* const NPC_TJ = R"({ "type": "template",
+ "tileset": {"firstgid": 1, "source": "tiles/t.tsj"},
+ "object": {"name": "ada", "type": "npc", "gid": 3, "width": 16, "height": 16,
+  "properties": [{"name": "text", "type": "string", "value": "Hi"},
+                 {"name": "pace", "type": "int", "value": 2}]}
+}
+)";
+
+std::string tmxWithTemplate(const std::string& templ) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" source="tiles/t.tsx"/>
+ <objectgroup name="o">
+  <object id="1" template=")" +
+           templ + R"(" x="16" y="32"/>
+  <object id="2" template=")" +
+           templ +
+           R"(" name="bren" x="32" y="32"><properties><property name="text" value="Bye"/></properties></object>
+ </objectgroup>
+</map>
+)";
+}
+
+std::string tmjWithTemplate(const std::string& templ) {
+    return R"({"orientation": "orthogonal", "width": 3, "height": 2, "tilewidth": 16, "tileheight": 16,
+ "tilesets": [{"firstgid": 1, "source": "tiles/t.tsx"}],
+ "layers": [{"type": "objectgroup", "name": "o", "objects": [
+  {"id": 1, "template": ")" +
+           templ + R"(", "x": 16, "y": 32},
+  {"id": 2, "template": ")" +
+           templ + R"(", "name": "bren", "x": 32, "y": 32,
+   "properties": [{"name": "text", "type": "string", "value": "Bye"}]}]}]
+}
+)";
+}
+
+// A template in either form, named from a map in either form, makes the same
+// objects: the template's name, class, tile, size and properties, each
+// overridden by what the object sets itself.
+TEST(JsonTemplateTest, EachPairingOfMapAndTemplateMakesTheSameObjects) {
+    MemoryFiles files;
+    files.add("maps/tiles/t.tsx", TSX);
+    files.add("maps/tiles/t.tsj", TSJ);
+    files.add("maps/npc.tx", NPC_TX);
+    files.add("maps/npc.tj", NPC_TJ);
+    files.add("maps/a.tmx", tmxWithTemplate("npc.tx"));
+    files.add("maps/b.tmx", tmxWithTemplate("npc.tj"));
+    files.add("maps/c.tmj", tmjWithTemplate("npc.tx"));
+    files.add("maps/d.tmj", tmjWithTemplate("npc.tj"));
+    const tmx::Map expected = readOrFail(files, "maps/a.tmx");
+    ASSERT_EQ(expected.layers.size(), 1u);
+    const std::vector<tmx::Object>& objects = expected.layers[0].objects.objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].name, "ada");
+    EXPECT_EQ(objects[0].gid, 3u);
+    EXPECT_EQ(objects[0].properties.text("text"), "Hi");
+    EXPECT_EQ(objects[1].name, "bren");
+    EXPECT_EQ(objects[1].properties.text("text"), "Bye");
+    EXPECT_EQ(objects[1].properties.text("pace"), "2");
+    for (const char* path : {"maps/b.tmx", "maps/c.tmj", "maps/d.tmj"}) {
+        SCOPED_TRACE(path);
+        tmx::Map map = readOrFail(files, path);
+        // The template's tileset is the map's own (the same .tsx) or, from the .tj,
+        // a second one: only the objects are compared.
+        ASSERT_EQ(map.layers.size(), 1u);
+        tmx::Map a = expected;
+        a.tilesets.clear();
+        a.files.clear();
+        map.tilesets.clear();
+        map.files.clear();
+        const std::uint32_t shift = map.layers[0].objects.objects[0].gid - 3u;
+        for (tmx::Object& o : map.layers[0].objects.objects) o.gid -= shift;
+        EXPECT_EQ(joined(mapDifferences(a, map)), "");
+    }
+}
+
+}  // namespace
