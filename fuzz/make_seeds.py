@@ -8,6 +8,7 @@ Run it again after changing it; the files are committed.
 """
 import base64
 import gzip
+import json
 import struct
 import sys
 import zlib
@@ -791,6 +792,67 @@ def session_seeds():
     yield "regression_text_with_nothing_visible", c.data()
 
 
+# --- JSON maps (the map text, then a NUL and the text of a tileset file, then a NUL and
+# the text of a template file): the target reads the map as maps/m.tmj and serves the
+# tileset for any .tsj or .tsx, the template for any .tj or .tx.
+
+def tmj_map(layers, extra=None, infinite=False, width=4, height=3):
+    m = {"type": "map", "orientation": "orthogonal", "infinite": infinite, "width": width,
+         "height": height, "tilewidth": 16, "tileheight": 16,
+         "properties": [{"name": "palette", "type": "file", "value": "p.pcx"}],
+         "tilesets": [{"firstgid": 1, "source": "t.tsj"},
+                      {"firstgid": 9, "name": "e", "tilewidth": 16, "tileheight": 16, "margin": 1,
+                       "spacing": 2, "columns": 2, "tilecount": 4, "image": "tiles.pcx",
+                       "imagewidth": 36, "imageheight": 36}],
+         "layers": layers}
+    m.update(extra or {})
+    return json.dumps(m, indent=1)
+
+
+TSJ = json.dumps({"type": "tileset", "name": "t", "tilewidth": 16, "tileheight": 16,
+                  "tilecount": 8, "columns": 4, "image": "tiles.png", "imagewidth": 64,
+                  "imageheight": 32, "transparentcolor": "#ff00ff",
+                  "tiles": [{"id": 5, "type": "water",
+                             "animation": [{"tileid": 5, "duration": 200},
+                                           {"tileid": 6, "duration": 200}]},
+                            {"id": 2, "properties": [{"name": "blocked", "type": "bool",
+                                                      "value": True}],
+                             "objectgroup": {"type": "objectgroup", "objects": [
+                                 {"id": 1, "x": 0, "y": 0, "width": 16, "height": 8}]}}]},
+                 indent=1)
+TJ = json.dumps({"type": "template", "tileset": {"firstgid": 1, "source": "t.tsj"},
+                 "object": {"name": "npc", "type": "npc", "gid": 3, "width": 16, "height": 16,
+                            "properties": [{"name": "text", "type": "string", "value": "Hi"}]}})
+
+
+def tmj_seeds():
+    raw = struct.pack("<12I", *CELLS)
+    b64 = lambda b: base64.b64encode(b).decode()
+    tiles = {"type": "tilelayer", "name": "g", "width": 4, "height": 3, "data": CELLS}
+    objects = {"type": "group", "name": "top", "visible": False, "opacity": 0.5,
+               "layers": [{"type": "objectgroup", "name": "o", "draworder": "index", "objects": [
+                   {"id": 1, "name": "hero", "x": 8, "y": 8, "point": True},
+                   {"id": 2, "gid": 2147483649, "x": 0, "y": 16, "width": 16, "height": 16},
+                   {"id": 3, "polygon": [{"x": 0, "y": 0}, {"x": 4, "y": 4}, {"x": -2, "y": 5.5}]},
+                   {"id": 4, "template": "npc.tj", "x": 32, "y": 32}]},
+                   {"type": "imagelayer", "name": "sky", "image": "tiles.pcx", "repeatx": True,
+                    "offsetx": 4, "parallaxx": 0.5, "tintcolor": "#80ff0000"}]}
+    yield "array", tmj_map([tiles, objects]) + "\0" + TSJ + "\0" + TJ
+    yield "base64", tmj_map([dict(tiles, encoding="base64", data=b64(raw))]) + "\0" + TSJ
+    yield "zlib", tmj_map([dict(tiles, encoding="base64", compression="zlib",
+                                data=b64(zlib.compress(raw)))]) + "\0" + TSJ
+    yield "gzip", tmj_map([dict(tiles, encoding="base64", compression="gzip",
+                                data=b64(gzip.compress(raw, mtime=0)))]) + "\0" + TSJ
+    chunk = {"x": -4, "y": 2, "width": 4, "height": 3, "data": CELLS}
+    yield "infinite", tmj_map([{"type": "tilelayer", "name": "g", "chunks": [
+        chunk, dict(chunk, x=4, y=-3)]}, objects], infinite=True) + "\0" + TSJ + "\0" + TJ
+    yield "level_builds_and_draws", tmj_map(
+        [dict(tiles, data=[1] * 12), {"type": "objectgroup", "name": "o", "objects": [
+            {"id": 1, "name": "hero", "x": 8, "y": 8, "point": True},
+            {"id": 2, "template": "npc.tj", "x": 40, "y": 40}]}],
+        {"backgroundcolor": "#203040"}) + "\0" + TSJ + "\0" + TJ
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -802,6 +864,8 @@ def main():
         write("fuzz_model", name, data)
     for name, text in tmx_seeds():
         write("fuzz_tmx", name, text)
+    for name, text in tmj_seeds():
+        write("fuzz_tmj", name, text)
     for name, data in session_seeds():
         write("fuzz_session", name, data)
     return 0

@@ -111,7 +111,8 @@ void MapReader::readTilesets(const XmlFile& file, Map& map, TilesetFiles& tsx) c
         sorted.push_back(std::move(t));
     }
     map.tilesets.swap(sorted);
-    settleUnknownCounts(file, file.root(), map);
+    std::string why;
+    if (!settleUnknownCounts(map, why)) file.fail(file.root(), why);
 }
 
 Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element,
@@ -132,7 +133,7 @@ Tileset MapReader::readTileset(const XmlFile& file, pugi::xml_node element,
 // A sheet that gives neither its tile count nor its picture's size owns the
 // GIDs up to the next tileset (its picture bounds it when it is loaded); a tile
 // it describes past them would belong to the next one.
-void MapReader::settleUnknownCounts(const XmlFile& file, pugi::xml_node root, Map& map) {
+bool MapReader::settleUnknownCounts(Map& map, std::string& why) {
     for (std::size_t i = 0; i < map.tilesets.size(); ++i) {
         Tileset& t = map.tilesets[i];
         if (t.tileCount != TilesetReader::COUNT_UNKNOWN) continue;
@@ -145,11 +146,12 @@ void MapReader::settleUnknownCounts(const XmlFile& file, pugi::xml_node root, Ma
             for (const AnimationFrame& f : tile.animation) highest = std::max(highest, f.tileId);
         }
         if (!t.tiles.empty() && highest >= static_cast<std::uint32_t>(t.tileCount)) {
-            file.fail(root, "tileset '" + t.name + "' describes tile " + std::to_string(highest) +
-                                ", past the " + std::to_string(t.tileCount) +
-                                " GIDs before the next tileset");
+            why = "tileset '" + t.name + "' describes tile " + std::to_string(highest) +
+                  ", past the " + std::to_string(t.tileCount) + " GIDs before the next tileset";
+            return false;
         }
     }
+    return true;
 }
 
 // `palette` names a picture as a file property or as plain text; either way it is

@@ -23,11 +23,15 @@ class MapReader {
 
     Map read(const std::string& path) const;
 
+    // Gives each tileset of COUNT_UNKNOWN tiles the GIDs up to the next one; false
+    // with `why` set when a tile it describes lies past them. Shared with the
+    // JSON reader, whose maps may name such a .tsx.
+    static bool settleUnknownCounts(Map& map, std::string& why);
+
   private:
     void readHeader(const XmlFile& file, Map& map) const;
     void readTilesets(const XmlFile& file, Map& map, TilesetFiles& tsx) const;
     Tileset readTileset(const XmlFile& file, pugi::xml_node element, TilesetFiles& tsx) const;
-    static void settleUnknownCounts(const XmlFile& file, pugi::xml_node root, Map& map);
     void resolvePalette(const XmlFile& file, Map& map) const;
 
     const TmxReader::FileLoader& loader;

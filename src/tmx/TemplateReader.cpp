@@ -1,6 +1,8 @@
 #include "tmx/TemplateReader.h"
 
 #include "tmx/Attributes.h"
+#include "tmx/JsonFile.h"
+#include "tmx/JsonTemplateReader.h"
 #include "tmx/ObjectReader.h"
 #include "tmx/PathJoin.h"
 #include "tmx/TilesetReader.h"
@@ -9,17 +11,21 @@ namespace tmx {
 
 const ObjectTemplate& TemplateReader::get(const XmlFile& file, pugi::xml_node object) {
     const Attributes a(file, object);
-    const std::string path = PathJoin::resolve(file.folder(), a.text("template"));
-    const auto known = read.find(path);
-    if (known != read.end()) return *known->second;
-    if (static_cast<std::int64_t>(read.size()) == MAX_TEMPLATES)
-        a.fail("the map uses more than " + std::to_string(MAX_TEMPLATES) + " templates");
-    std::string text;
-    if (!loader(path, text)) a.fail("cannot read the template file '" + path + "'");
+    return getFor(a, PathJoin::resolve(file.folder(), a.text("template")));
+}
+
+const ObjectTemplate& TemplateReader::get(const JsonValue& object) {
+    const JsonValue name = object.member("template");
+    return getFor(name, PathJoin::resolve(object.source().folder(), object.text("template")));
+}
+
+ObjectTemplate TemplateReader::readAny(const std::string& path, std::string text) {
+    if (JsonFile::isJsonPath(path)) {
+        const JsonFile tj(path, std::move(text));
+        return JsonTemplateReader::read(tj.root(), tilesets);
+    }
     const XmlFile tx(path, std::move(text));
-    auto made = std::make_unique<ObjectTemplate>(readFile(tx));
-    order.push_back(path);
-    return *read.emplace(path, std::move(made)).first->second;
+    return readFile(tx);
 }
 
 ObjectTemplate TemplateReader::readFile(const XmlFile& tx) {

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tmx/JsonFile.h"
+#include "tmx/JsonMapReader.h"
 #include "tmx/MapReader.h"
 #include "tmx/ReadFault.h"
 
@@ -32,7 +34,9 @@ TmxReader::TmxReader(FileLoader loader) : loader(std::move(loader)) {}
 
 bool TmxReader::read(const std::string& path, Map& out, ReadError& error) const {
     try {
-        out = MapReader(loader).read(path);
+        // Tiled's JSON files by their names; anything else is read as XML.
+        out = JsonFile::isJsonPath(path) ? JsonMapReader(loader).read(path)
+                                         : MapReader(loader).read(path);
         return true;
     } catch (const ReadFault& fault) {
         error = fault.error();
