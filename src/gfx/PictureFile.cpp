@@ -100,77 +100,159 @@ void PictureFile::checkPng(const std::string& header) {
 }
 
 // JPEG: SOI, then segments (0xFF, a marker, a big-endian length that counts
-// itself) up to the frame header: precision, height, width. Markers without a
-// length (RSTn, TEM) and fill bytes (0xFF repeated) are stepped over.
+// itself): the frame header (precision, height, width, components), Huffman
+// tables and scans, whose entropy-coded data runs up to the next marker. Markers
+// without a length (RSTn, TEM) and fill bytes (0xFF repeated) are stepped over.
+// The whole file is walked, to its end or its EOI: the library reads every table
+// and scan header in it, not only those before the first scan.
 void PictureFile::checkJpeg(std::ifstream& file) {
     file.clear();
     file.seekg(0);
-    auto next = [&file]() { return file.get(); };  // EOF (-1) once the file ends
-    if (next() != 0xFF || next() != 0xD8) return refuse("no JPEG start marker");
-    bool framed = false;
+    if (file.get() != 0xFF || file.get() != 0xD8) return refuse("no JPEG start marker");
+    JpegTables tables;
+    bool inScan = false;
     for (;;) {
-        int marker = next();
-        if (marker < 0) return refuse("JPEG ends before its first scan");
-        if (marker != 0xFF) return refuse("JPEG segment without a marker");
-        while (marker == 0xFF) marker = next();
-        if (marker < 0) return refuse("JPEG ends before its first scan");
+        const int marker = inScan ? markerAfterScanData(file) : nextMarker(file);
+        if (marker == NO_MARKER) return refuse("JPEG segment without a marker");
+        if (marker == END_OF_FILE) {
+            if (!tables.scanned) refuse("JPEG ends before its first scan");
+            return;
+        }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-        if (marker == 0xD9 || (marker == 0xDA && !framed))
-            return refuse("JPEG without a frame header");
-        if (marker == 0xDA) return;  // the first scan: the headers were all good
-        const int high = next();
-        const int low = next();
-        if (low < 0) return refuse("JPEG ends before its first scan");
+        if (marker == 0xD9 || (marker == 0xDA && tables.components.empty())) {
+            if (!tables.scanned) refuse("JPEG without a frame header");
+            return;
+        }
+        const int high = file.get();
+        const int low = file.get();
+        const char* cut =
+            tables.scanned ? "JPEG ends inside a segment" : "JPEG ends before its first scan";
+        if (low < 0) return refuse(cut);
         const int length = high << 8 | low;
         if (length < 2) return refuse("JPEG segment length below 2");
-        const bool frameHeader =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frameHeader) {
-            char sizes[5];
-            if (framed) return refuse("JPEG with two frame headers");
-            if (length < 7 || !file.read(sizes, 5)) return refuse("JPEG frame header too short");
-            const std::string bytes(sizes, 5);
-            const std::int64_t h =
-                static_cast<unsigned char>(bytes[1]) << 8 | static_cast<unsigned char>(bytes[2]);
-            const std::int64_t w =
-                static_cast<unsigned char>(bytes[3]) << 8 | static_cast<unsigned char>(bytes[4]);
-            if (!checkSides(w, h)) return;
-            framed = true;
-            file.seekg(length - 7, std::ios::cur);
-        } else if (marker == 0xC4) {
-            if (!checkHuffmanTables(file, length - 2)) return;
-        } else {
-            file.seekg(length - 2, std::ios::cur);
-        }
-        if (!file) return refuse("JPEG ends before its first scan");
+        std::string body(static_cast<std::size_t>(length - 2), '\0');
+        if (length > 2 && !file.read(&body[0], length - 2)) return refuse(cut);
+        inScan = marker == 0xDA;
+        if (!checkJpegSegment(marker, body, tables)) return;
     }
+}
+
+// The next marker where one must start; NO_MARKER when the byte there is none.
+int PictureFile::nextMarker(std::ifstream& file) {
+    int marker = file.get();
+    if (marker < 0) return END_OF_FILE;
+    if (marker != 0xFF) return NO_MARKER;
+    while (marker == 0xFF) marker = file.get();
+    return marker < 0 ? END_OF_FILE : marker;
+}
+
+// Steps over a scan's entropy-coded data (where 0xFF 0x00 is a data byte and
+// RSTn markers belong to the data) to the marker that ends it.
+int PictureFile::markerAfterScanData(std::ifstream& file) {
+    for (;;) {
+        int byte = file.get();
+        if (byte < 0) return END_OF_FILE;
+        if (byte != 0xFF) continue;
+        while (byte == 0xFF) byte = file.get();
+        if (byte < 0) return END_OF_FILE;
+        if (byte != 0x00 && (byte < 0xD0 || byte > 0xD7)) return byte;
+    }
+}
+
+bool PictureFile::checkJpegSegment(int marker, const std::string& body, JpegTables& tables) {
+    const bool frameHeader =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frameHeader) return checkFrameHeader(body, tables);
+    if (marker == 0xC4) return checkHuffmanTables(body, tables);
+    if (marker == 0xDA) return checkScanHeader(body, tables);
+    return true;
+}
+
+// SOFn: precision, height, width, then 1 to 4 components of 3 bytes (id,
+// sampling, quantisation table); one per file.
+bool PictureFile::checkFrameHeader(const std::string& body, JpegTables& tables) {
+    if (!tables.components.empty()) {
+        refuse("JPEG with two frame headers");
+        return false;
+    }
+    if (body.size() < 5) {
+        refuse("JPEG frame header too short");
+        return false;
+    }
+    const auto byteAt = [&body](std::size_t i) { return static_cast<unsigned char>(body[i]); };
+    if (!checkSides(byteAt(3) << 8 | byteAt(4), byteAt(1) << 8 | byteAt(2))) return false;
+    const std::size_t count = body.size() > 5 ? byteAt(5) : 0;
+    if (count < 1 || count > 4 || body.size() != 6 + 3 * count) {
+        refuse("JPEG frame header components malformed");
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) tables.components.push_back(byteAt(6 + 3 * i));
+    return true;
 }
 
 // A DHT segment: tables of a class (0 or 1) and a slot (0 to 3), each 16 counts
 // and as many code values as they add up to (at most 256), filling the segment
 // exactly. The library's decoder leaks its buffers when a table runs past its
-// segment, so such a file is refused here.
-bool PictureFile::checkHuffmanTables(std::ifstream& file, int bytes) {
-    std::string tables(static_cast<std::size_t>(bytes), '\0');
-    if (!file.read(&tables[0], bytes)) {
-        refuse("JPEG ends in a Huffman table");
-        return false;
-    }
+// segment, and reads and writes outside its own when the codes of a length
+// outnumber what the shorter codes leave of that length: such files are refused.
+bool PictureFile::checkHuffmanTables(const std::string& body, JpegTables& tables) {
     std::size_t at = 0;
-    while (at < tables.size()) {
-        const int kind = static_cast<unsigned char>(tables[at]);
-        if ((kind >> 4) > 1 || (kind & 0x0F) > 3 || at + 17 > tables.size()) {
+    while (at < body.size()) {
+        const int kind = static_cast<unsigned char>(body[at]);
+        if ((kind >> 4) > 1 || (kind & 0x0F) > 3 || at + 17 > body.size()) {
             refuse("JPEG Huffman table malformed");
             return false;
         }
         std::size_t codes = 0;
-        for (std::size_t i = 1; i <= 16; ++i) codes += static_cast<unsigned char>(tables[at + i]);
+        std::uint32_t nextCode = 0;  // canonical codes, as the decoder assigns them
+        bool fits = true;
+        for (std::size_t length = 1; length <= 16; ++length) {
+            const int count = static_cast<unsigned char>(body[at + length]);
+            codes += static_cast<std::size_t>(count);
+            nextCode += static_cast<std::uint32_t>(count);
+            // The all-ones code of a length is never used: a code value stays below it.
+            if (count > 0 && nextCode >= (std::uint32_t{1} << length)) fits = false;
+            nextCode <<= 1;
+        }
         at += 17 + codes;
-        if (codes > 256 || at > tables.size()) {
+        if (codes > 256 || at > body.size()) {
             refuse("JPEG Huffman table runs past its segment");
             return false;
         }
+        if (!fits) {
+            refuse("JPEG Huffman table has more codes than its lengths hold");
+            return false;
+        }
+        tables.defined |= 1u << ((kind >> 4) * 4 + (kind & 0x0F));
     }
+    return true;
+}
+
+// SOS: 1 to 4 components of the frame, each naming a DC and an AC table defined
+// before the scan (the library looks them up without checking), then 3 bytes of
+// spectral selection and approximation.
+bool PictureFile::checkScanHeader(const std::string& body, JpegTables& tables) {
+    const std::size_t count = body.empty() ? 0 : static_cast<unsigned char>(body[0]);
+    if (count < 1 || count > tables.components.size() || body.size() != 4 + 2 * count) {
+        refuse("JPEG scan header malformed");
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const int id = static_cast<unsigned char>(body[1 + 2 * i]);
+        const int slots = static_cast<unsigned char>(body[2 + 2 * i]);
+        if (std::find(tables.components.begin(), tables.components.end(), id) ==
+            tables.components.end()) {
+            refuse("JPEG scan names a component the frame has not");
+            return false;
+        }
+        const int dc = slots >> 4;
+        const int ac = slots & 0x0F;
+        if (dc > 3 || ac > 3 || !(tables.defined >> dc & 1) || !(tables.defined >> (4 + ac) & 1)) {
+            refuse("JPEG scan uses a Huffman table not defined before it");
+            return false;
+        }
+    }
+    tables.scanned = true;
     return true;
 }
 

@@ -14,10 +14,11 @@
 // data is complete.
 //
 // The JPEG reader (jpgalleg) allocates for the size in the frame header (SOF
-// marker) before it decodes a pixel, so that size is read here first, walking the
-// segments from the start of the file up to its first scan; a file without one
-// frame header before that scan is refused, and so is a Huffman table that does
-// not fit its segment (the library's decoder leaks its buffers on one).
+// marker) before it decodes a pixel, and trusts the Huffman tables and scan
+// headers, so every segment of the file is walked here first: a file without one
+// frame header before its first scan is refused, and so is a Huffman table that
+// does not fit its segment or holds more codes of a length than the length has
+// room for, and a scan naming a component or a table not declared before it.
 //
 // Files named .pcx, .bmp, .png, .jpg and .jpeg (any case, as the library matches
 // them) must have the right magic, a layout the library reads, 1 to MAX_SIDE pixels
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class PictureFile {
   public:
@@ -48,8 +50,21 @@ class PictureFile {
     void checkPcx(const std::string& header, std::int64_t fileSize);
     void checkBmp(const std::string& header, std::int64_t fileSize);
     void checkPng(const std::string& header);
+    // What a JPEG's segments have declared so far.
+    struct JpegTables {
+        std::vector<int> components;  // the frame's component ids; empty before it
+        std::uint32_t defined = 0;    // bit class * 4 + slot: the Huffman tables seen
+        bool scanned = false;
+    };
+    static constexpr int END_OF_FILE = -1;
+    static constexpr int NO_MARKER = -2;
     void checkJpeg(std::ifstream& file);
-    bool checkHuffmanTables(std::ifstream& file, int bytes);
+    static int nextMarker(std::ifstream& file);
+    static int markerAfterScanData(std::ifstream& file);
+    bool checkJpegSegment(int marker, const std::string& body, JpegTables& tables);
+    bool checkFrameHeader(const std::string& body, JpegTables& tables);
+    bool checkHuffmanTables(const std::string& body, JpegTables& tables);
+    bool checkScanHeader(const std::string& body, JpegTables& tables);
     // `pixels` is the file from the first pixel byte on; 4 or 8 bits per pixel.
     void checkRunLengthPixels(const std::string& pixels, int bits);
     bool checkSides(std::int64_t w, std::int64_t h);

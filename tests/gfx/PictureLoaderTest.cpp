@@ -161,6 +161,39 @@ std::string withHuffmanCount(std::string jpeg, int count) {
     return jpeg;
 }
 
+// The first Huffman table's codes moved to lengths 1 and 16, their count kept:
+// two 1-bit codes leave no room for the rest. The library then reads and writes
+// outside its lookup table (the fuzzer's jpgalleg-segv input has such a table,
+// though it is also too long for its segment).
+std::string withOverfullHuffmanTable(std::string jpeg) {
+    const std::size_t at = jpeg.find("\xFF\xC4");
+    if (at == std::string::npos) return "";
+    int codes = 0;
+    for (std::size_t i = at + 5; i < at + 21; ++i) codes += static_cast<unsigned char>(jpeg[i]);
+    for (std::size_t i = at + 5; i < at + 21; ++i) jpeg[i] = 0;
+    jpeg[at + 5] = 2;
+    jpeg[at + 20] = static_cast<char>(codes - 2);
+    return jpeg;
+}
+
+// The first scan component's id (`at` 5) or its table slots (`at` 6) replaced.
+std::string withScanByte(std::string jpeg, std::size_t at, int value) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    if (scan == std::string::npos) return "";
+    jpeg[scan + at] = static_cast<char>(value);
+    return jpeg;
+}
+
+// An overfull Huffman table after the scan, where the library still reads tables
+// for the scans of a progressive file.
+std::string withLateOverfullTable(const std::string& jpeg) {
+    const std::string bad = withOverfullHuffmanTable(jpeg);
+    const std::size_t at = bad.find("\xFF\xC4");
+    const std::size_t length =
+        static_cast<unsigned char>(bad[at + 2]) << 8 | static_cast<unsigned char>(bad[at + 3]);
+    return jpeg.substr(0, jpeg.size() - 2) + bad.substr(at, 2 + length) + "\xFF\xD9";
+}
+
 bool near(int value, int wanted) { return value >= wanted - 24 && value <= wanted + 24; }
 
 TEST_F(PictureLoaderTest, JpegLoadsAtItsOwnDepthUnderEitherName) {
@@ -203,6 +236,11 @@ TEST_F(PictureLoaderTest, AJpegWhoseHeaderLiesOrIsMissingIsRefused) {
         {"ends in a segment", jpeg.substr(0, 20), "ends before its first scan"},
         {"ends before its scan", jpeg.substr(0, jpeg.find("\xFF\xDA")), "ends before"},
         {"a Huffman table past its segment", withHuffmanCount(jpeg, 200), "Huffman table"},
+        {"a Huffman table with more codes than fit", withOverfullHuffmanTable(jpeg),
+         "more codes than its lengths hold"},
+        {"the same after the scan", withLateOverfullTable(jpeg), "more codes than its lengths"},
+        {"a scan of a component the frame has not", withScanByte(jpeg, 5, 9), "component"},
+        {"a scan using an undefined table", withScanByte(jpeg, 6, 0x33), "not defined"},
         {"a scan before any frame", start + std::string("\xFF\xDA\x00\x02", 4),
          "without a frame header"},
         {"a segment length below 2", start + std::string("\xFF\xE0\x00\x01", 4), "length below 2"},
