@@ -188,6 +188,23 @@ bool TileGraphics::scaledDrawableFor(const tmx::Map& map, std::uint32_t gid, int
         drawable = known->second;
         return true;
     }
+    if (w > MAX_SCALED_SIDE || h > MAX_SCALED_SIDE) {
+        error = "drawn at " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, more than " + std::to_string(MAX_SCALED_SIDE) + " a side";
+        return false;
+    }
+    const std::uint64_t frames =
+        base.animation >= 0 ? animations[static_cast<std::size_t>(base.animation)].frames.size()
+                            : 1;
+    const std::uint64_t bytes = frames * static_cast<std::uint64_t>(w) * h;
+    if (scaledBytes + bytes > MAX_SCALED_BYTES) {
+        error = "its scaled picture (" + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, " + std::to_string(frames) +
+                " frames) would take the map's scaled tile objects past " +
+                std::to_string(MAX_SCALED_BYTES >> 20) + " MB";
+        return false;
+    }
+    scaledBytes += bytes;
     auto stretched = [&](BITMAP* frame) -> BITMAP* {
         BitmapPtr copy(create_bitmap_ex(8, w, h));
         if (!copy) return nullptr;

@@ -24,6 +24,12 @@
 
 class TileGraphics {
   public:
+    // A tile object is drawn at most this many pixels a side, the largest picture
+    // tavo loads; and the scaled copies of one map take at most MAX_SCALED_BYTES
+    // together (8-bit pictures: a byte a pixel). A map beyond either is refused.
+    static constexpr int MAX_SCALED_SIDE = 4096;
+    static constexpr std::uint64_t MAX_SCALED_BYTES = 64u << 20;
+
     // How far the drawn pictures reach past a cell's own square, in pixels: the
     // most any picture (with its tile offset) lies left of the cell's left edge,
     // right of its left edge, above its bottom edge and below it.
@@ -54,7 +60,7 @@ class TileGraphics {
                      std::string& error);
     // The same tile stretched to w x h pixels (every frame of an animation) with
     // its tile offset stretched alike, as a tile object of that size shows it; the
-    // plain drawable when that is its size.
+    // plain drawable when that is its size. False with `error` past the bounds above.
     bool scaledDrawableFor(const tmx::Map& map, std::uint32_t gid, int w, int h,
                            std::uint32_t& drawable, std::string& error);
 
@@ -100,4 +106,5 @@ class TileGraphics {
     std::unordered_map<std::uint32_t, std::uint32_t> byGid;
     std::map<std::tuple<std::uint32_t, int, int>, std::uint32_t> scaledByGid;
     Reach extent;
+    std::uint64_t scaledBytes = 0;  // held by the scaled copies made so far
 };

@@ -311,3 +311,57 @@ TEST_F(TileGraphicsTest, ATileWhosePlaceOverflowsOrIsNegativeIsOutsideItsPicture
 }
 
 }  // namespace
+
+namespace {
+
+// Fault: a tile object 10^9 pixels a side had a scaled copy of that size made
+// while the level was built (fuzz_tmx ran out of memory). A side past 4096 pixels
+// is refused before anything is allocated, and so is a copy that would take the
+// map's scaled copies past 64 MB, counting every frame of an animation and the
+// copies made before it.
+TEST_F(TileGraphicsTest, AScaledTileObjectPastItsBoundsIsRefusedBeforeItIsAllocated) {
+    const int SIDE = TileGraphics::MAX_SCALED_SIDE;
+    tmx::Map map = leveltest::map(1, 1, 2);
+    tmx::Tileset set = leveltest::tileset("", 2, 1, 6);
+    tmx::TileInfo threeFrames, twoFrames;
+    threeFrames.id = 1;
+    threeFrames.animation = {{3, 100}, {4, 100}, {5, 100}};
+    twoFrames.id = 2;
+    twoFrames.animation = {{3, 100}, {4, 100}};
+    set.tiles = {threeFrames, twoFrames};
+    map.tilesets.push_back(set);
+    TileGraphics graphics(oneSheet(columnOfTiles(6)));
+    struct Case {
+        const char* what;
+        std::uint32_t gid;
+        int w, h;
+        const char* refusal;  // null: drawn
+    };
+    const Case cases[] = {
+        {"a billion pixels a side", 1, 1000000000, 1000000000, "more than 4096 a side"},
+        {"one pixel too wide", 1, SIDE + 1, 2, "more than 4096 a side"},
+        {"one pixel too high", 1, 2, SIDE + 1, "more than 4096 a side"},
+        {"three frames of 16 MB: 48 MB", 2, SIDE, SIDE, nullptr},
+        {"the same again: already made", 2, SIDE, SIDE, nullptr},
+        {"two more frames of 16 MB: 80 MB", 3, SIDE, SIDE, "past 64 MB"},
+        {"one frame of 16 MB: 64 MB", 1, SIDE, SIDE, nullptr},
+        {"then a single pixel more", 1, 1, 1, "past 64 MB"},
+        {"the plain size costs nothing", 1, 2, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t drawable = 0;
+        std::string error;
+        const bool drawn = graphics.scaledDrawableFor(map, c.gid, c.w, c.h, drawable, error);
+        if (!c.refusal) {
+            ASSERT_TRUE(drawn) << error;
+            EXPECT_EQ(graphics.picture(drawable)->w, c.w);
+            EXPECT_EQ(graphics.picture(drawable)->h, c.h);
+        } else {
+            EXPECT_FALSE(drawn);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+
+}  // namespace
