@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/KeyWait.h"
 #include "app/StatusLine.h"
@@ -22,6 +24,10 @@ namespace {
 
 constexpr int LOADED_TEXT_SIZE = 256;
 
+// The status lines the loaded files may take: the 480-pixel screen holds 48 lines
+// of 10 pixels, and the lines before and after the list need some of them.
+constexpr std::size_t MAX_FILE_LINES = 40;
+
 HeroSheet heroSheetFromGameIni() {
     GameConfig config;
     std::ifstream ini("game.ini");
@@ -36,10 +42,19 @@ std::uint32_t seedFromClock() {
         std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
+// A line per file while they fit on the screen above the key prompt; a map made
+// of more pictures than that (an image collection of a picture per tile) ends
+// the list with a count, so the prompt stays on the screen.
 void printLoadedFiles(const Level& level) {
     char text[LOADED_TEXT_SIZE];
-    for (const std::string& file : level.files()) {
-        std::snprintf(text, sizeof text, "\"%s\" loaded", file.c_str());
+    const std::vector<std::string>& files = level.files();
+    const std::size_t shown = files.size() <= MAX_FILE_LINES ? files.size() : MAX_FILE_LINES - 1;
+    for (std::size_t i = 0; i < shown; ++i) {
+        std::snprintf(text, sizeof text, "\"%s\" loaded", files[i].c_str());
+        printStatusLine(text, makecol(255, 255, 255));
+    }
+    if (shown < files.size()) {
+        std::snprintf(text, sizeof text, "%zu more files loaded", files.size() - shown);
         printStatusLine(text, makecol(255, 255, 255));
     }
 }

@@ -160,12 +160,22 @@ std::size_t PaletteQuantizer::distinctColours() const {
         std::count_if(counts.begin(), counts.end(), [](std::uint32_t n) { return n > 0; }));
 }
 
+void PaletteQuantizer::reserve(int r, int g, int b) {
+    const int key = ScreenColour::key(r, g, b);
+    if (std::find(reserved.begin(), reserved.end(), key) == reserved.end()) reserved.push_back(key);
+}
+
 bool PaletteQuantizer::build(PALETTE out, std::string& why) const {
     std::fill(out, out + PAL_SIZE, RGB{0, 0, 0, 0});
-    if (distinctColours() > static_cast<std::size_t>(OWN_ENTRIES)) return quantize(out, why);
+    std::size_t extra = 0;  // reserved colours no picture holds
+    for (int key : reserved) extra += counts[key] == 0 ? 1 : 0;
+    if (distinctColours() + extra > static_cast<std::size_t>(OWN_ENTRIES))
+        return quantize(out, why);
     int entry = 1;
-    for (int key = 0; key < ScreenColour::COUNT; ++key)
-        if (counts[key] > 0) out[entry++] = ScreenColour::entry(key);
+    for (int key = 0; key < ScreenColour::COUNT; ++key) {
+        const bool wanted = std::find(reserved.begin(), reserved.end(), key) != reserved.end();
+        if (counts[key] > 0 || wanted) out[entry++] = ScreenColour::entry(key);
+    }
     return true;
 }
 
@@ -179,6 +189,17 @@ bool PaletteQuantizer::quantize(PALETTE out, std::string& why) const {
     const std::vector<liq_histogram_entry> entries = histogramOf(counts);
     std::unique_ptr<liq_histogram, LiqFree> histogram(liq_histogram_create(attr.get()));
     liq_result* raw = nullptr;
+    for (int key : reserved) {
+        const RGB c = ScreenColour::entry(key);
+        const liq_color fixed{static_cast<unsigned char>(ScreenColour::widen(c.r)),
+                              static_cast<unsigned char>(ScreenColour::widen(c.g)),
+                              static_cast<unsigned char>(ScreenColour::widen(c.b)), 255};
+        if (histogram &&
+            liq_histogram_add_fixed_color(histogram.get(), fixed, SRGB_GAMMA) != LIQ_OK) {
+            why = "the colour quantizer could not keep the interface colours";
+            return false;
+        }
+    }
     if (!histogram ||
         liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
                                  static_cast<int>(entries.size()), SRGB_GAMMA) != LIQ_OK ||

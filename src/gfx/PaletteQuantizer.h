@@ -34,6 +34,10 @@ class PaletteQuantizer {
     // `trans` is 0xRRGGBB. A null picture counts nothing.
     void add(BITMAP* picture, const RGB* palette, std::optional<std::uint32_t> trans);
 
+    // Keeps an exact entry for this colour (8 bits a channel) whatever the pictures
+    // hold: one of the colours the engine draws its own text in.
+    void reserve(int r, int g, int b);
+
     // The palette of everything added so far (all black when nothing was). False with
     // `why` set when the quantizer fails (out of memory).
     bool build(PALETTE out, std::string& why) const;
@@ -48,4 +52,5 @@ class PaletteQuantizer {
     bool quantize(PALETTE out, std::string& why) const;
 
     std::vector<std::uint32_t> counts;  // pixels per 6-bit colour (r << 12 | g << 6 | b)
+    std::vector<int> reserved;          // screen colour keys, each once
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/InterfaceColours.h"
 #include "gfx/PaletteQuantizer.h"
 #include "level/CharacterReader.h"
 #include "level/LevelObjects.h"
@@ -18,6 +19,12 @@ void PaletteChoice::addMap(const tmx::Map& map, const MapPictures& pictures) {
     }
     for (const tmx::Layer& layer : map.layers)
         if (layer.kind == tmx::Layer::Kind::Image) add(layer.image.image, pictures);
+    // The map's own ground where nothing is drawn: as the editor shows it.
+    if (map.hasBackground && (map.background >> 24) != 0) {
+        background = InterfaceColour{static_cast<int>(map.background >> 16 & 0xFF),
+                                     static_cast<int>(map.background >> 8 & 0xFF),
+                                     static_cast<int>(map.background & 0xFF)};
+    }
 }
 
 void PaletteChoice::add(const tmx::Image& image, const MapPictures& pictures) {
@@ -74,6 +81,8 @@ bool PaletteChoice::choose(PALETTE out, std::string& why) const {
         return true;
     }
     PaletteQuantizer quantizer;
+    for (const InterfaceColour& c : InterfaceColours::ALL) quantizer.reserve(c.r, c.g, c.b);
+    if (background) quantizer.reserve(background->r, background->g, background->b);
     for (const Use& use : uses)
         quantizer.add(use.picture->bitmap.get(), use.picture->palette, use.trans);
     return quantizer.build(out, why);

@@ -7,7 +7,9 @@
 //   - every picture is 8-bit and they all hold the same palette (entries 1..255):
 //     that palette, exactly as the first holds it;
 //   - else one palette built from all of their colours (PaletteQuantizer), so that
-//     true-colour art and pictures drawn in different palettes keep their colours.
+//     true-colour art and pictures drawn in different palettes keep their colours;
+//     the colours the engine writes its text in and the map's background colour
+//     keep exact entries.
 // Owns the character sheets it loads for their colours; borrows the map's pictures.
 // [main thread only: it loads pictures through the library]
 #include <allegro.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/InterfaceColours.h"
 #include "gfx/PictureLoader.h"
 #include "level/MapPictures.h"
 #include "tmx/TmxMap.h"
@@ -49,6 +52,7 @@ class PaletteChoice {
 
     PALETTE fallback;
     bool mapHasPictures = false;
+    std::optional<InterfaceColour> background;  // the map's backgroundcolor, kept exactly
     std::vector<Use> uses;
     std::deque<LoadedPicture> sheets;  // stable addresses: `uses` points into it
     std::vector<std::string> sheetFiles;

@@ -1,5 +1,7 @@
 #include "session/TopRowNotice.h"
 
+#include "gfx/InterfaceColours.h"
+
 namespace {
 
 constexpr int ROW_HEIGHT = 8;
@@ -90,7 +92,8 @@ void TopRowNotice::show(BITMAP* dest) {
 
 void TopRowNotice::draw(BITMAP* dest) const {
     rectfill(dest, 0, 0, WIDTH - 1, ROWS * ROW_HEIGHT - 1, 0);
-    const int colour = makecol(255, 80, 80);
+    const int colour = makecol(InterfaceColours::NOTICE_TEXT.r, InterfaceColours::NOTICE_TEXT.g,
+                               InterfaceColours::NOTICE_TEXT.b);
     std::size_t at = 0;
     for (int row = 0; row < ROWS; ++row) {
         while (at < shown.size() && shown[at] == ' ') ++at;

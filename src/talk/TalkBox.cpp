@@ -1,5 +1,6 @@
 #include "talk/TalkBox.h"
 
+#include "gfx/InterfaceColours.h"
 #include "gfx/PaletteMapper.h"
 #include "talk/TextPager.h"
 
@@ -18,8 +19,10 @@ static_assert(TalkBox::MARKER_Y >=
 
 TalkBox::Colours TalkBox::coloursFor(const RGB* palette) {
     const PaletteMapper mapper(palette);
-    return Colours{mapper.nearest(24, 28, 56), mapper.nearest(220, 220, 232),
-                   mapper.nearest(255, 255, 255)};
+    using namespace InterfaceColours;
+    return Colours{mapper.nearest(TALK_PANEL.r, TALK_PANEL.g, TALK_PANEL.b),
+                   mapper.nearest(TALK_BORDER.r, TALK_BORDER.g, TALK_BORDER.b),
+                   mapper.nearest(WHITE.r, WHITE.g, WHITE.b)};
 }
 
 void TalkBox::open(const std::string& text) {

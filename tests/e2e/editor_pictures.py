@@ -60,14 +60,17 @@ def map_geometry(map_path):
 
 
 def rasterize(map_path, out_dir):
-    """The editor's picture of the whole map, as rows of (r, g, b); transparent
-    pixels are black, as the game's empty screen is."""
+    """The editor's picture of the whole map. Where nothing is drawn the editor
+    shows the map's background colour (tmxrasterizer leaves it transparent), else
+    black, as the game's empty screen is."""
+    background = ElementTree.parse(map_path).getroot().get("backgroundcolor", "#000000")
+    background = "#" + background.lstrip("#")[-6:]
     png = Path(out_dir) / (map_path.stem + ".editor.png")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen",
                XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="tavo-qt-"))
     subprocess.run(["tmxrasterizer", "--no-smoothing", str(map_path), str(png)], env=env,
                    check=True, capture_output=True, timeout=scaled(120))
-    ppm = subprocess.run(["convert", str(png), "-background", "black", "-alpha", "remove",
+    ppm = subprocess.run(["convert", str(png), "-background", background, "-alpha", "remove",
                           "-alpha", "off", "-depth", "8", "ppm:-"],
                          check=True, capture_output=True, timeout=scaled(60)).stdout
     return parse_ppm(ppm)

@@ -28,8 +28,9 @@ PROMPT = "Press a key to start"
 # 255 per channel on average: colour shifts and misplaced tiles fall far below it.
 MIN_PSNR = 30.0
 
-# name, the map (under Debian's examples, or "ours:" for the repository's maps).
-Row = namedtuple("Row", "name map")
+# name, the map (under Debian's examples, or "ours:" for the repository's maps), and
+# the least PSNR when the row needs another than MIN_PSNR, with the reason.
+Row = namedtuple("Row", "name map least", defaults=(MIN_PSNR,))
 ROWS = [
     Row("desert", "desert.tmx"),
     Row("perspective_walls", "perspective_walls.tmx"),
@@ -42,7 +43,9 @@ ROWS = [
     Row("automap_rule_003", "sewer_automap/rule_003.tmx"),
     Row("automap_rule_004", "sewer_automap/rule_004.tmx"),
     Row("automap_rule_005", "sewer_automap/rule_005.tmx"),
-    Row("automap_rule_006", "sewer_automap/rule_006.tmx"),
+    # A layer at 44% over nothing: the blended colours (darker shades of the
+    # tiles') are not among the palette's 255, so each takes its nearest entry.
+    Row("automap_rule_006", "sewer_automap/rule_006.tmx", 25.0),
     Row("automap_rule_007", "sewer_automap/rule_007.tmx"),
     Row("automap_rule_008", "sewer_automap/rule_008.tmx"),
     Row("automap_rule_009", "sewer_automap/rule_009.tmx"),
@@ -78,9 +81,10 @@ class EditorPictureTest(unittest.TestCase):
         game.start()
 
         def prompt(shot):
-            lines = [self.font.read(shot, 0, scene.status_y(n), 40, self.yellow,
-                                    self.background).rstrip() for n in range(1, 5)]
-            return None if PROMPT in lines else f"status lines so far {lines}"
+            # After a line per file (or a count of them, for maps of many pictures).
+            lines = [self.font.read(shot, 0, scene.status_y(n), len(PROMPT), self.yellow,
+                                    self.background) for n in range(1, 48)]
+            return None if PROMPT in lines else "no key prompt among the status lines"
         game.wait_for(prompt, 20, "the key prompt")
 
     def settled_screens(self, game):
@@ -115,13 +119,13 @@ class EditorPictureTest(unittest.TestCase):
             print(f"\n{row.name}: PSNR {best:.1f} dB over {pixels} pixels "
                   f"(hero on {hero}, map {geometry['width']}x{geometry['height']} of "
                   f"{geometry['tilewidth']}x{geometry['tileheight']})")
-            if best < MIN_PSNR:
+            if best < row.least:
                 game.failed = True
                 editor.crop(*editor_pictures.camera(hero, geometry),
                             min(editor_pictures.VIEW_W, editor.width),
                             min(editor_pictures.VIEW_H, editor.height)).save(
                                 game.folder / "editor-view.ppm")
-            self.assertGreaterEqual(best, MIN_PSNR, f"{row.name}: tavo's first screen differs "
+            self.assertGreaterEqual(best, row.least, f"{row.name}: tavo's first screen differs "
                                     "from the editor's picture")
 
 

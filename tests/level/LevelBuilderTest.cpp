@@ -201,9 +201,9 @@ TEST_F(LevelBuilderTest, LayersSplitAtTheFirstObjectLayerAndHiddenOnesAreLeftOut
     EXPECT_EQ(colours(level->overLayers()[1]), (std::vector<int>{-1, -1, G + 4, -1, -1, G + 4}));
 }
 
-// The reader passes image layers and image collections on; until the level draws
-// them, an image layer adds no cells and a collection is refused with a message.
-TEST_F(LevelBuilderTest, ImageLayersAddNoCellsAndImageCollectionsAreRefused) {
+// An image layer is drawn from the drawing plan and adds no cells; a tileset of
+// a picture per tile builds (its tiles are drawn in MapDrawingTest).
+TEST_F(LevelBuilderTest, ImageLayersAddNoCellsAndImageCollectionsBuild) {
     tmx::Map map = baseMap(2, 2);
     tmx::Layer sky;
     sky.kind = tmx::Layer::Kind::Image;
@@ -220,10 +220,7 @@ TEST_F(LevelBuilderTest, ImageLayersAddNoCellsAndImageCollectionsAreRefused) {
     pictures.firstGid = 9;
     pictures.imageCollection = true;
     map.tilesets.push_back(pictures);
-    EXPECT_EQ(build(std::move(map)), nullptr);
-    EXPECT_EQ(error.file, "test.tmx");
-    EXPECT_NE(error.what.find("tileset 'pics' has a picture per tile"), std::string::npos)
-        << error.what;
+    EXPECT_NE(build(std::move(map)), nullptr) << error.what;
 }
 
 TEST_F(LevelBuilderTest, WithoutObjectLayersEveryLayerLiesUnder) {

@@ -307,7 +307,8 @@ TEST_F(MapDrawingTest, TheBackgroundColourFillsWhatNoLayerCovers) {
 
 // Two tile objects overlap on (80, 68)-(88, 74): A is first in the file and lower
 // on the map. Top-down, the lower one is drawn last; by index, the later one.
-// Objects that become beings, and hidden ones, are not drawn. A tile object is
+// Objects that become beings, and hidden ones, are not drawn as objects (the
+// character placed as a tile object shows its tile as a character). A tile object is
 // moved by its tile offset, stretched with it as Tiled's renderer does.
 TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
     ASSERT_TRUE(save("narrow.bmp", picture(8, 24, B, C)));
@@ -353,7 +354,7 @@ TEST_F(MapDrawingTest, TileObjectsAreSortedScaledAndFlippedAsTheLayerSays) {
         EXPECT_EQ(count(216, 174, 2, 1, C), 2);
         EXPECT_EQ(count(216, 174, 16, 12, B), 16 * 12 - 2);
         EXPECT_EQ(count(0, 0, 320, 224, D), 0);
-        EXPECT_EQ(count(0, 0, 320, 224, E), 0);
+        EXPECT_EQ(count(0, 0, 320, 224, E), 16 * 16);  // the character, once
     }
 }
 
