@@ -82,6 +82,10 @@ struct Refusal {
     const char* name;
     std::map<std::string, std::string> files;  // path -> contents; "m.tmj" is read
     std::string message;
+    // The contents of "m.tmj" for the rows whose file is tens of megabytes: made
+    // when the row runs, not when the table is, which every test of this program
+    // would pay for at start.
+    std::string (*large)() = nullptr;
 };
 
 std::vector<Refusal> refusals() {
@@ -99,8 +103,11 @@ std::vector<Refusal> refusals() {
          {{"m.tmj", std::string(100000, '[')}},
          "m.tmj:1: JSON error: arrays and objects nest deeper than 160 levels"},
         {"too_many_values",
-         {{"m.tmj", "[" + std::string(static_cast<std::size_t>(tmx::JsonFile::MAX_VALUES), ',')}},
-         "m.tmj:1: JSON error: the file holds more than 41943040 values"},
+         {},
+         "m.tmj:1: JSON error: the file holds more than 41943040 values",
+         [] {
+             return "[" + std::string(static_cast<std::size_t>(tmx::JsonFile::MAX_VALUES), ',');
+         }},
         {"number_too_large",
          {{"m.tmj", with("\"width\": 3", "\"width\": 1e400")}},
          "m.tmj: JSON error: number overflow parsing '1e400'"},
@@ -197,9 +204,10 @@ std::vector<Refusal> refusals() {
          {{"m.tmj", with("\"name\": \"g\"", "\"name\": \"g\", \"visible\": \"yes\"")}},
          "m.tmj:9: /layers/0/visible: \"yes\" is neither true nor false"},
         {"too_many_objects",
-         {{"m.tmj", with(OBJECT, repeated(OBJECT, tmx::ObjectReader::MAX_OBJECTS + 1))}},
+         {},
          "m.tmj:13: /layers/1/objects/65536: the map holds more than 65536 objects, the most "
-         "tavo reads"},
+         "tavo reads",
+         [] { return with(OBJECT, repeated(OBJECT, tmx::ObjectReader::MAX_OBJECTS + 1)); }},
         {"too_many_points",
          {{"m.tmj",
            with("\"point\": true",
@@ -294,13 +302,15 @@ std::vector<Refusal> refusals() {
                                  "\"data\": [1]}")}},
          "m.tmj:10: /layers/0/chunks/0/width: 5000 is not a whole number from 1 to 4096"},
         {"chunks_too_many_cells",
-         {{"m.tmj",
-           replaced(
-               infiniteWith(packedChunk(4096) + "," + packedChunk(4096) + "," + packedChunk(1)),
-               "\"name\": \"g\"",
-               "\"name\": \"g\", \"encoding\": \"base64\", \"compression\": \"zlib\"")}},
+         {},
          "m.tmj:10: /layers/0/chunks/2: the map's chunks hold more than 33554432 cells, the "
-         "most this engine plays"},
+         "most this engine plays",
+         [] {
+             return replaced(
+                 infiniteWith(packedChunk(4096) + "," + packedChunk(4096) + "," + packedChunk(1)),
+                 "\"name\": \"g\"",
+                 "\"name\": \"g\", \"encoding\": \"base64\", \"compression\": \"zlib\"");
+         }},
         {"chunk_data_too_short",
          {{"m.tmj", infiniteWith("{\"x\": 0, \"y\": 0, \"width\": 2, \"height\": 1, "
                                  "\"data\": [1]}")}},
@@ -363,6 +373,7 @@ class JsonRefusalTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(JsonRefusalTest, NamesTheFileTheLineAndWhatIsWrong) {
     MemoryFiles files;
     for (const auto& [path, text] : GetParam().files) files.add(path, text);
+    if (GetParam().large) files.add("m.tmj", GetParam().large());
     const std::string map = GetParam().files.count("m.tmx") ? "m.tmx" : "m.tmj";
     EXPECT_EQ(refusalOf(files, map), GetParam().message);
 }
