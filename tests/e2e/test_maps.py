@@ -231,13 +231,11 @@ def wrap(text, columns=36):
     return lines + ([line] if line else [])
 
 
-class TalkTest(MapGameTest):
+class TalkReading(MapGameTest):
+    """Reads the talk box off the screen."""
+
     # The box in the 320x224 picture: its first text line and the step between lines.
     TEXT_X, TEXT_Y, LINE_STEP, LINES = 16, 170, 10, 4
-    SPEECH = ("Welcome to the test village. The well is dry, the cat is asleep, and the "
-              "baker has gone fishing again. Ask me once more and I will tell you about "
-              "the old stone bridge in the east, where the geese live.")
-    SIGN = "Mind the geese."
 
     def nearest(self, r, g, b):
         """The entry the game picks for a colour: plain distance, never index 0."""
@@ -266,6 +264,13 @@ class TalkTest(MapGameTest):
             return None if seen == wanted else f"the box reads {seen}"
         return check
 
+
+class TalkTest(TalkReading):
+    SPEECH = ("Welcome to the test village. The well is dry, the cat is asleep, and the "
+              "baker has gone fishing again. Ask me once more and I will tell you about "
+              "the old stone bridge in the east, where the geese live.")
+    SIGN = "Mind the geese."
+
     def test_a_character_and_a_sign_speak_in_pages(self):
         ground = mapscene.pattern(14, 10)
         world = mapscene.tmx([ground], hero=(3, 3), objects=[
@@ -291,6 +296,51 @@ class TalkTest(MapGameTest):
                       others=[((3, 4), STANDING["up"])])
             game.keys("space")
             game.wait_for(self.page_check([self.SIGN]), 5, "what the sign says")
+            game.keys("space")
+            self.escape(game)
+
+
+class TemplateTest(TalkReading):
+    """An object made from a template, placed as a tile object: the editor's way of
+    putting the same sign in many places. Its tile is drawn where the editor draws
+    it, and it speaks the text the template gives it."""
+
+    TEXT = "Made from a template."
+
+    def template(self):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<template>\n'
+                ' <tileset firstgid="1" source="tiles.tsx"/>\n'
+                f' <object type="sign" gid="{ROCK + 1}" width="16" height="16">\n'
+                f'  <properties><property name="text" value="{self.TEXT}"/></properties>\n'
+                ' </object>\n</template>\n')
+
+    def test_a_tile_object_from_a_template_is_drawn_and_speaks(self):
+        ground = mapscene.pattern(14, 10)
+        # A tile object's x, y is its bottom-left corner: (80, 64) is cell (5, 3).
+        world = mapscene.tmx([ground], hero=(3, 3),
+                             objects=['  <object id="2" template="notice.tx" x="80" y="64"/>\n'])
+        rock = [[ROCK if (x, y) == (5, 3) else None for x in range(14)] for y in range(10)]
+        files = {"world.tmx": world.encode(), "tiles.tsx": mapscene.tsx().encode(),
+                 "notice.tx": self.template().encode()}
+        with Xvfb() as display, Game(self.config, display, ini=DEFAULT_INI, files=files,
+                                     args=["--map", "world.tmx"]) as game:
+            game.start()
+
+            def prompt(shot):
+                lines = [self.status_text(shot, n, self.white).rstrip() for n in (1, 2, 3, 4)]
+                ask = self.status_text(shot, 5, self.yellow).rstrip()
+                wanted = ['"world.tmx" loaded', '"tiles.tsx" loaded', '"notice.tx" loaded',
+                          '"tilepal.pcx" loaded']
+                if lines != wanted or ask != "Press a key to start":
+                    return f"status lines so far {lines}, then {ask!r}"
+                return None
+            game.wait_for(prompt, 10, "a loaded line per file, the template's too")
+            game.keys("space")
+            game.wait_for(self.view_check([ground, rock], [], (3, 3), "down"), 10,
+                          "the map with the template's tile on (5, 3)")
+            self.walk(game, [ground, rock], [], "Right", (4, 3), "right")
+            game.keys("space")
+            game.wait_for(self.page_check([self.TEXT]), 5, "what the template's sign says")
             game.keys("space")
             self.escape(game)
 
