@@ -1,10 +1,6 @@
 #include "tmx/JsonLayerData.h"
 
-#include <cstring>
-
-#include "tmx/Base64.h"
-#include "tmx/Inflate.h"
-#include "tmx/ZstdFrame.h"
+#include "tmx/CellBytes.h"
 
 namespace tmx {
 
@@ -53,33 +49,9 @@ std::vector<std::uint32_t> JsonLayerData::readBase64(const JsonValue& data,
         data.fail("compression \"" + compression +
                   "\" is not supported; use zlib, gzip, zstd or none");
     const std::string& text = data.raw().get_ref<const std::string&>();
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> gids;
     std::string why;
-    if (!Base64::decode(text.data(), text.size(), bytes, why)) data.fail(why);
-    const std::size_t expected = cells * 4;
-    std::vector<std::uint32_t> gids(cells);
-    auto* cellBytes = reinterpret_cast<std::uint8_t*>(gids.data());
-    if (!compression.empty()) {
-        const bool done = compression == "zstd"
-                              ? ZstdFrame::into(bytes, cellBytes, expected, why)
-                              : Inflate::into(compression == "gzip" ? Inflate::Format::Gzip
-                                                                    : Inflate::Format::Zlib,
-                                              bytes, cellBytes, expected, why);
-        if (!done) data.fail(why);
-    } else if (bytes.size() != expected) {
-        data.fail("base64 data decodes to " + std::to_string(bytes.size()) + " bytes, expected " +
-                  std::to_string(expected) + " (" + cellsText(cells) + " x 4)");
-    } else {
-        std::memcpy(cellBytes, bytes.data(), expected);
-    }
-    // The file's order is little-endian; elsewhere each cell is read back from its bytes.
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-    for (std::size_t c = 0; c < cells; ++c) {
-        const std::uint8_t* b = cellBytes + c * 4;
-        gids[c] = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-                  std::uint32_t{b[3]} << 24;
-    }
-#endif
+    if (!CellBytes::decode(text.data(), text.size(), compression, cells, gids, why)) data.fail(why);
     return gids;
 }
 

@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "tmx/Attributes.h"
-#include "tmx/Base64.h"
-#include "tmx/Inflate.h"
-#include "tmx/ZstdFrame.h"
+#include "tmx/CellBytes.h"
 
 namespace tmx {
 
@@ -80,34 +78,9 @@ std::vector<std::uint32_t> LayerData::readBase64(const XmlFile& file, pugi::xml_
         fail("compression '" + compression + "' is not supported; use zlib, gzip, zstd or none");
 
     const char* text = data.child_value();
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> gids;
     std::string why;
-    if (!Base64::decode(text, std::strlen(text), bytes, why)) fail(why);
-    const std::size_t expected = cells * 4;
-    std::vector<std::uint32_t> gids(cells);
-    auto* cellBytes = reinterpret_cast<std::uint8_t*>(gids.data());
-    if (!compression.empty()) {
-        const bool done = compression == "zstd"
-                              ? ZstdFrame::into(bytes, cellBytes, expected, why)
-                              : Inflate::into(compression == "gzip" ? Inflate::Format::Gzip
-                                                                    : Inflate::Format::Zlib,
-                                              bytes, cellBytes, expected, why);
-        if (!done) fail(why);
-    } else if (bytes.size() != expected) {
-        fail("base64 data decodes to " + std::to_string(bytes.size()) + " bytes, expected " +
-             std::to_string(expected) + " (" + cellsText(cells) + " x 4)");
-    } else {
-        std::memcpy(cellBytes, bytes.data(), expected);
-    }
-    // The file's order is little-endian: on a machine of the same order the bytes
-    // already are the cells; elsewhere each cell is read back from its own bytes.
-#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-    for (std::size_t c = 0; c < cells; ++c) {
-        const std::uint8_t* b = cellBytes + c * 4;
-        gids[c] = std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-                  std::uint32_t{b[3]} << 24;
-    }
-#endif
+    if (!CellBytes::decode(text, std::strlen(text), compression, cells, gids, why)) fail(why);
     return gids;
 }
 
