@@ -8,12 +8,14 @@ Run one with CTest (`ctest --test-dir build -R 'e2e.(check|pace)'`) or directly:
 import re
 import statistics
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import editor_pictures  # noqa: E402
 import harness  # noqa: E402
 from harness import Config, Font, Game, Palette, Xvfb  # noqa: E402
 import mapscene  # noqa: E402
@@ -107,6 +109,23 @@ class CheckTest(unittest.TestCase):
                 lines = err.splitlines()
                 self.assertEqual(len(lines), 1, lines)
                 self.assertTrue(lines[0].startswith(wanted), f"{lines[0]!r} vs {wanted!r}")
+
+    def test_check_of_the_editors_maps_of_other_orientations_says_why_not(self):
+        # Debian's tiled package brings isometric, staggered and hexagonal examples
+        # beside its orthogonal ones: each is refused with the reason, none crashes.
+        with tempfile.TemporaryDirectory(prefix="tavo-examples-") as folder:
+            examples = editor_pictures.copy_examples(Path(folder) / "examples")
+            for name, orientation in [("hexagonal-mini.tmx", "hexagonal"),
+                                      ("isometric_grass_and_water.tmx", "isometric"),
+                                      ("isometric_staggered_grass_and_water.tmx", "staggered"),
+                                      ("test_hexagonal_tile_60x60x30.tmx", "hexagonal")]:
+                with self.subTest(map=name):
+                    path = examples / name
+                    status, out, err = self.check({}, ["--check", str(path)])
+                    self.assertEqual(status, 2, err)
+                    self.assertEqual(out, "")
+                    self.assertEqual(err, f"{path}:2: orientation '{orientation}' is not "
+                                     "supported; tavo plays orthogonal maps only\n")
 
     def test_check_without_one_file_is_a_usage_error(self):
         cases = [

@@ -24,9 +24,10 @@ DEFAULT_INI = "CharacterSet = npc.pcx\nCharacterSizeX = 16\nCharacterSizeY = 16\
 PROMPT = "Press a key to start"
 
 # The tolerance: 8-bit colour (a palette of 255 colours built for the map's
-# pictures) against the editor's true colour. 30 dB is an error of about 8 of
-# 255 per channel on average: colour shifts and misplaced tiles fall far below it.
-MIN_PSNR = 30.0
+# pictures) against the editor's true colour. 35 dB is an error of about 4.5 of
+# 255 per channel on average. The examples measure 38.9 dB and up; the true-colour
+# ones mapped to a fixed palette, as tavo once drew them, measured 28 to 30 dB.
+MIN_PSNR = 35.0
 
 # name, the map (under Debian's examples, or "ours:" for the repository's maps), and
 # the least PSNR when the row needs another than MIN_PSNR, with the reason.
