@@ -114,8 +114,11 @@ void PictureFile::checkJpeg(std::ifstream& file) {
     for (;;) {
         const int marker = inScan ? markerAfterScanData(file) : nextMarker(file);
         if (marker == NO_MARKER) return refuse("JPEG segment without a marker");
+        // The library's decoder reads on past the end of the data when no end
+        // marker stops it: a file cut short is refused.
         if (marker == END_OF_FILE) {
-            if (!tables.scanned) refuse("JPEG ends before its first scan");
+            refuse(tables.scanned ? "JPEG ends without its end marker"
+                                  : "JPEG ends before its first scan");
             return;
         }
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
