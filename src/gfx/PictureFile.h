@@ -42,6 +42,8 @@ class PictureFile {
     // The declared size of a picture that passed; 0 otherwise.
     std::int32_t width() const { return declaredWidth; }
     std::int32_t height() const { return declaredHeight; }
+    // A name the library reads as JPEG (.jpg, .jpeg in any case).
+    static bool isJpegName(const std::string& fileName) { return kindOf(fileName) == Kind::JPEG; }
 
   private:
     enum class Kind { PCX, BMP, PNG, JPEG, OTHER };
