@@ -29,12 +29,13 @@ void* ScriptBudget::resize(void* block, std::size_t oldSize, std::size_t newSize
     }
     void* moved = std::realloc(block, newSize);
     if (!moved) return nullptr;
+    if (newSize > held) ++allocationCount;
     used = used - held + newSize;
     return moved;
 }
 
 void ScriptBudget::startRun() {
-    instructionsLeft = INSTRUCTION_LIMIT;
+    instructionsLeft = instructionLimit;
     allocatedInRun = 0;
     tooLong = false;
     inRun = true;

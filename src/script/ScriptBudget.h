@@ -28,14 +28,21 @@ class ScriptBudget {
     bool overTime() const { return tooLong; }
 
     std::size_t memoryUsed() const { return used; }
-    // Tests lower the limit to reach it quickly; never above MEMORY_LIMIT in the game.
+    // Blocks the engine was given or had grown since the start: a frame with no
+    // script running must not change it.
+    std::size_t allocations() const { return allocationCount; }
+    // Tests and the fuzzer lower the limits to reach them quickly; the game keeps
+    // MEMORY_LIMIT and INSTRUCTION_LIMIT.
     void setMemoryLimit(std::size_t bytes) { limit = bytes; }
+    void setInstructionLimit(std::int64_t instructions) { instructionLimit = instructions; }
 
   private:
     void* resize(void* block, std::size_t oldSize, std::size_t newSize);
 
     std::size_t used = 0;
+    std::size_t allocationCount = 0;
     std::size_t limit = MEMORY_LIMIT;
+    std::int64_t instructionLimit = INSTRUCTION_LIMIT;
     std::int64_t instructionsLeft = INSTRUCTION_LIMIT;
     std::size_t allocatedInRun = 0;
     bool inRun = false;
