@@ -17,6 +17,8 @@ class StoryState;
 
 class ScriptHost {
   public:
+    // Gets each failed call's message. It must not destroy or reload a MapScript:
+    // the one that failed goes on (to its next queued call) after it returns.
     using ErrorSink = std::function<void(const std::string& message)>;
 
     // `story` is owned by the caller and outlives the host.
