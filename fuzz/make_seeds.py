@@ -853,6 +853,103 @@ def tmj_seeds():
         {"backgroundcolor": "#203040"}) + "\0" + TSJ + "\0" + TJ
 
 
+# --- map scripts (fuzz_script)
+#
+# The input is read as FuzzedDataProvider reads it: strings from the front (a
+# backslash doubled, "\" and another byte ending one), numbers from the back. A
+# seed is the script, then each step's bytes: which function and which step (the
+# back), a name or a new version of the script (the front), and the bytes the
+# world's answers take where the script asks it something ("world").
+
+SCRIPT_FUNCTIONS = ["on_enter", "talk", "step", "go", "missing"]
+SCRIPT_STEPS = ["enter", "talk", "step", "update", "closed", "answer", "walk", "reload", "stop"]
+
+
+def lua_string(text):
+    return text.replace("\\", "\\\\").encode("latin-1") + b"\\X"
+
+
+def script_seed(source, steps):
+    front = lua_string(source)
+    back = []  # in the order they are read, the last byte of the input first
+    for step in steps:
+        kind = step[0]
+        if kind == "world":
+            back.extend(step[1])
+            continue
+        function = SCRIPT_FUNCTIONS.index(step[1]) if kind in ("talk", "step") else 0
+        back += [function, SCRIPT_STEPS.index(kind)]
+        if kind in ("talk", "step", "reload"):
+            front += lua_string(step[-1])
+        elif kind == "update":
+            back += [step[1] >> 8, step[1] & 255]
+        elif kind == "answer":
+            back.append(step[1] + 1)
+        elif kind == "walk":
+            back.append(1 if step[1] else 0)
+    return front + bytes(reversed(back))
+
+
+STORY_SCRIPT = """count_talks = 0
+function on_enter() set('entered', (get('entered') or 0) + 1) say('Welcome') end
+function talk(name)
+  count_talks = count_talks + 1
+  local n = ask('Take the key, ' .. name .. '?', 'yes', 'no', 'later')
+  if n == 1 then give('key') set('has_key', true) else say('As you wish.') end
+  if take('key') then set_tile('gate', 3, 4, 0) end
+  face(name, 'left') hide(name) show(name)
+end
+function step(name)
+  wait(300) log('stepped on ' .. name)
+  local arrived = walk_to('hero', 5, 6)
+  local x, y, facing = hero()
+  set('hero_x', x) set('facing', facing) log(tostring(arrived))
+end
+function go() warp('house', 'door') print(random(6), count('key'), get('entered')) end
+"""
+
+SANDBOX_SCRIPT = """function talk(name)
+  local ok, e = pcall(function() while true do end end)
+  local t = {} for i = 1, 1e9 do t[i] = string.rep(name, 100) end
+end
+function step(name)
+  local co = coroutine.wrap(function(a) local b = coroutine.yield(a .. '!') error(b) end)
+  log(co(name)) pcall(co, {}) say(string.format('%q', name))
+end
+function go()
+  local f = load('return ...', 'piece', 't', {}) log(tostring(f(1)))
+  xpcall(function() local x <close> = setmetatable({}, {__close = function() set('closed', true) end}) error('x') end,
+         function(m) return m end)
+  local function deep(n) return deep(n + 1) + 1 end deep(1)
+end
+"""
+
+
+def script_seeds():
+    yield "story", script_seed(STORY_SCRIPT, [
+        ("enter",), ("update", 16), ("closed",),
+        ("talk", "talk", "Ann"), ("answer", 1), ("world", [1, 1, 1, 1]),
+        ("step", "step", "pond"), ("update", 400), ("world", [1]), ("walk", True),
+        ("world", [0, 0, 0, 5, 0, 0, 0, 3]),
+        ("talk", "go", "sign"), ("world", [1, 4]),
+        ("talk", "talk", "Bob"), ("answer", 2), ("closed",), ("world", [0, 2]),
+    ])
+    yield "sandbox", script_seed(SANDBOX_SCRIPT, [
+        ("talk", "talk", "x"), ("step", "step", "pond"), ("closed",),
+        ("talk", "go", "sign"), ("update", 5),
+    ])
+    yield "reloads", script_seed(STORY_SCRIPT, [
+        ("talk", "talk", "Ann"), ("reload", "function talk( end"),
+        ("answer", 3), ("closed",),
+        ("reload", "function talk(n) say(n) end set('version', 2)"),
+        ("talk", "talk", "Ann"), ("talk", "missing", "x"), ("stop",), ("closed",),
+    ])
+    yield "refused", script_seed("say('too soon')", [])
+    yield "bare_yield", script_seed(
+        "function talk() coroutine.yield() end function step() wait(10) coroutine.yield() end",
+        [("talk", "talk", "a"), ("step", "step", "b"), ("update", 20), ("update", 40)])
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -868,6 +965,8 @@ def main():
         write("fuzz_tmj", name, text)
     for name, data in session_seeds():
         write("fuzz_session", name, data)
+    for name, data in script_seeds():
+        write("fuzz_script", name, data)
     return 0
 
 

@@ -7,9 +7,9 @@
 # read or write of its own outside a block.
 #
 # Usage: scripts/fuzz.sh [seconds per target]      (default 60; fuzz_session takes half
-#        of that when other targets run too, and fuzz_tmx and fuzz_tmj half each when
-#        both run, see seconds_for)
-# Environment: TAVO_FUZZ_TARGETS (default: all eight), TAVO_FUZZ_KEEP=<folder> keeps
+#        of that when other targets run too, fuzz_tmx and fuzz_tmj half each when
+#        both run, and fuzz_script a sixth, taken from fuzz_game_ini; see seconds_for)
+# Environment: TAVO_FUZZ_TARGETS (default: all ten), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
 set -euo pipefail
@@ -17,7 +17,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
-TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session})
+TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script})
 JOBS=${TAVO_JOBS:-2}
 
 # The fuzzing time of one target. fuzz_session's every input runs a whole map world,
@@ -26,12 +26,22 @@ JOBS=${TAVO_JOBS:-2}
 # a half to the test command's fuzz stage. Run alone it gets all of it.
 # The map reader's two forms, XML (fuzz_tmx) and JSON (fuzz_tmj), share one
 # target's time when both run, so that adding the JSON form kept the total.
+# fuzz_script gets a sixth beside the others, taken from fuzz_game_ini (whose
+# small reader its seconds cover long before they end), so the stage's total
+# stays as it was.
 seconds_for() {
-    if [[ ($1 == fuzz_tmx || $1 == fuzz_tmj) && " ${TARGETS[*]} " == *" fuzz_tmx "* &&
+    local script_share=$(((SECONDS_PER_TARGET + 5) / 6))
+    if ((${#TARGETS[@]} == 1)); then
+        echo "$SECONDS_PER_TARGET"
+    elif [[ ($1 == fuzz_tmx || $1 == fuzz_tmj) && " ${TARGETS[*]} " == *" fuzz_tmx "* &&
         " ${TARGETS[*]} " == *" fuzz_tmj "* ]]; then
         echo $(((SECONDS_PER_TARGET + 1) / 2))
-    elif [[ $1 == fuzz_session && ${#TARGETS[@]} -gt 1 ]]; then
+    elif [[ $1 == fuzz_session ]]; then
         echo $(((SECONDS_PER_TARGET + 1) / 2))
+    elif [[ $1 == fuzz_script ]]; then
+        echo "$script_share"
+    elif [[ $1 == fuzz_game_ini && " ${TARGETS[*]} " == *" fuzz_script "* ]]; then
+        echo $((SECONDS_PER_TARGET - script_share))
     else
         echo "$SECONDS_PER_TARGET"
     fi

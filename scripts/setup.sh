@@ -10,7 +10,7 @@ set -euo pipefail
 BUILD_AND_PLAY=(
     build-essential cmake pkg-config
     liballegro4-dev libloadpng4-dev libjpgalleg4-dev libpugixml-dev zlib1g-dev
-    libzstd-dev nlohmann-json3-dev libimagequant-dev
+    libzstd-dev nlohmann-json3-dev libimagequant-dev liblua5.4-dev
 )
 
 # The demo plays the game in Xvfb, presses keys with xdotool, finds the window
