@@ -27,4 +27,6 @@ struct CharacterSetup {
     std::vector<Point> path;                 // patrol: the cells to walk to, in order
     std::int32_t facing = DIR_DOWN;
     std::string text;  // what it says; empty: nothing
+    // The map script's function a talk calls instead of showing `text`; empty: none.
+    std::string onTalk;
 };

@@ -59,6 +59,7 @@ bool CharacterReader::read(const LevelObjects& objects, const tmx::Object& objec
     out.tile = object.gid;
     const tmx::Properties& p = object.properties;
     out.text = p.text("text");
+    out.onTalk = p.text("on_talk");
     std::string problem;
     const bool good = readSprite(map, p, out, problem) && readFacing(p, out.facing, problem) &&
                       readMove(objects, p, out, problem);

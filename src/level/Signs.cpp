@@ -9,12 +9,14 @@ void Signs::read(const LevelObjects& objects, LevelWarnings& warnings) {
     const tmx::Map& map = objects.map();
     for (const tmx::Object* object : objects.signs()) {
         const std::string text = object->properties.text("text");
-        if (text.empty()) {
+        const std::string onTalk = object->properties.text("on_talk");
+        if (text.empty() && onTalk.empty()) {
             warnings.add(map.path, *object,
                          "a sign needs the property 'text'; this one is left out");
             continue;
         }
-        signs.push_back(Sign{ObjectArea::of(*object, map.tileWidth, map.tileHeight), text});
+        signs.push_back(Sign{ObjectArea::of(*object, map.tileWidth, map.tileHeight), text,
+                             object->name, onTalk});
     }
 }
 

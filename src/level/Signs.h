@@ -1,7 +1,8 @@
 #pragma once
-// What a map's signs say: objects of class `sign` with a `text`, each over an
-// area of cells. The hero reads one by facing a cell of it and pressing the
-// action key. A `sign` without a text is left out with a warning.
+// What a map's signs say: objects of class `sign` with a `text` (or an `on_talk`,
+// the map script's function that speaks for it), each over an area of cells. The
+// hero reads one by facing a cell of it and pressing the action key. A `sign`
+// with neither is left out with a warning.
 // [main thread only]
 #include <cstdint>
 #include <string>
@@ -15,6 +16,8 @@ class LevelWarnings;
 struct Sign {
     Rect area;
     std::string text;
+    std::string name;    // the object's
+    std::string onTalk;  // the script function a talk calls instead; empty: none
 };
 
 class Signs {
