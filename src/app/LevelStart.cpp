@@ -18,6 +18,7 @@
 #include "engine/GameEngine.h"
 #include "level/LevelLoader.h"
 #include "log/Logs.h"
+#include "script/ScriptCheck.h"
 #include "session/LevelSession.h"
 
 namespace {
@@ -66,6 +67,12 @@ int playLoadedLevel(const LaunchOptions& options) {
     loader.setSeed(options.hasSeed ? options.seed : seedFromClock());
     tmx::ReadError error;
     std::unique_ptr<Level> level = loader.load(options.mapPath, error);
+    std::string scriptError;
+    if (level && !level->scriptPath().empty() &&
+        !ScriptCheck::load(level->scriptPath(), scriptError)) {
+        error = tmx::ReadError{options.mapPath, 0, "its script does not load: " + scriptError};
+        level.reset();
+    }
     if (!level) {
         std::fprintf(stderr, "tavo: %s\n", error.message().c_str());
         errorLog << "Map not loaded: " << error.message() << std::endl;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "script/ScriptCheck.h"
 #include "tmx/PathJoin.h"
 
 WorldCheck::WorldCheck(LevelLoader loader) : levels(std::move(loader)) {}
@@ -29,6 +30,11 @@ bool WorldCheck::run(const std::string& path, tmx::ReadError& fault) {
 bool WorldCheck::readMap(const std::string& path, const std::string& key, tmx::ReadError& fault) {
     std::unique_ptr<Level> level = levels.read(path, fault);
     if (!level) return false;
+    std::string scriptError;
+    if (!level->scriptPath().empty() && !ScriptCheck::load(level->scriptPath(), scriptError)) {
+        fault = tmx::ReadError{path, 0, "its script does not load: " + scriptError};
+        return false;
+    }
     order.push_back(key);
     noteWarnings(*level);
     queueDoors(*level);

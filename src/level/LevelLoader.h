@@ -18,6 +18,7 @@ class LevelLoader {
 
     // The seed every level loaded from now on starts its characters' wandering from.
     void setSeed(std::uint32_t seed) { builder.setSeed(seed); }
+    std::uint32_t seed() const { return builder.getSeed(); }
 
   private:
     tmx::TmxReader reader;

@@ -33,6 +33,8 @@ class LevelCache {
     // True when a file of the level kept for `path` (or the one its last read
     // stopped at) differs from when it was last looked at; one change answers once.
     bool changed(const std::string& path);
+    // What the loader's levels start their characters' wandering from.
+    std::uint32_t seed() const { return loader.seed(); }
     // Why the last read of a kept path failed; empty when it was good.
     const std::string& problem(const std::string& path) const;
 

@@ -64,11 +64,15 @@ LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std
     : path(tmx::PathJoin::normalise(path)),
       cache(std::move(loader)),
       walker(std::make_unique<Being>()) {
+    scripts = std::make_unique<StoryScripts>(*this, cache.seed());
     walker->setFacing(DIR_DOWN);
     Level& start = *first;
     cache.keep(this->path, std::move(first));
     enter(start, Point{-1, -1});
     set_palette(level->palette());
+    std::string why;
+    if (!scripts->prepare(this->path, start, why)) showScriptError(why);
+    scripts->arrived(this->path);
 }
 
 LevelSession::~LevelSession() {
@@ -86,7 +90,12 @@ Scene::KeyUse LevelSession::takeKey(int key, Message& message) {
     }
     const std::int32_t direction = walkingDirection(scancode);
     if (direction == 0) return KeyUse::Unclaimed;
-    if (talk.isOpen()) return KeyUse::Used;  // dropped, not kept for later
+    if (talk.isAsking()) {
+        talk.moveMarker(direction);
+        return KeyUse::Used;
+    }
+    // Dropped, not kept for later, while the box shows or a script's call runs.
+    if (talk.isOpen() || scripts->busy()) return KeyUse::Used;
     message = Message{MSG_MOVE, stepParam(direction, shownGeneration), this, walker.get()};
     return KeyUse::Queued;
 }
@@ -129,13 +138,17 @@ void LevelSession::enter(Level& next, Point wanted) {
     if (cell != wanted) doors.stepCancelled();
     talk.useColours(level->palette());
     notice.setFor(warningNotice(next), WARNING_MS);
+    heroStepping = false;
 }
 
 void LevelSession::update(std::uint32_t nowMs) {
     notice.tick(nowMs);
     level->graphics().advance(nowMs);
     level->updateCharacters(nowMs);
+    noticeStepEnd();
     if (const Door* door = doors.arrival(*level, *walker)) travel(*door);
+    scripts->update(nowMs);
+    talk.endListeningUnless(scripts->busy());
     if (nowMs - lastWatch < WATCH_INTERVAL_MS) return;
     lastWatch = nowMs;
     if (cache.changed(path)) reload();
@@ -159,7 +172,9 @@ void LevelSession::reload() {
         notice.set(cache.problem(path));
         return;
     }
-    talk.end();  // the characters are read anew
+    std::string why;
+    if (!scripts->prepare(path, *next, why)) showScriptError(why);
+    endTalk();  // the characters are read anew
     enter(*next, walker->getPosition());
     cache.keep(path, std::move(next));  // the old level goes only now that nobody uses it
     set_palette(level->palette());
@@ -170,7 +185,9 @@ void LevelSession::reload() {
 bool LevelSession::openDoor(const Door& door, Level*& target, Point& spawn,
                             std::string& targetProblem) {
     std::string why;
-    if (doors.open(door, path, *level, target, spawn, why, targetProblem)) return true;
+    if (doors.open(door, path, *level, target, spawn, why, targetProblem) &&
+        scripts->prepare(door.map, *target, why))
+        return true;
     errorLog << "Door refused: " << why << std::endl;
     notice.set("Door refused: " + why);
     return false;
@@ -178,6 +195,7 @@ bool LevelSession::openDoor(const Door& door, Level*& target, Point& spawn,
 
 int LevelSession::walkHero(std::int32_t direction) {
     if (talk.isOpen()) return STEP_REFUSED;
+    noticeStepEnd();
     // A step that ended on a door since the last update: the door comes first, as
     // that update would have taken it. With a key in every frame (a held key at a
     // frame limit) this step comes before the update and would walk on past it.
@@ -200,7 +218,10 @@ int LevelSession::walkHero(std::int32_t direction) {
         return STEP_REFUSED;
     }
     const int result = walker->walk(&level->grid(), direction);
-    if (result == 0) doors.stepTaken();
+    if (result == 0) {
+        doors.stepTaken();
+        heroStepping = true;
+    }
     return result;
 }
 
@@ -210,11 +231,12 @@ bool LevelSession::passThrough(const Door& door) {
     std::string targetProblem;
     if (!openDoor(door, target, spawn, targetProblem)) return false;
     const std::string targetPath = door.map;  // `door` belongs to the level being left
-    talk.end();
+    endTalk();
     enter(*target, spawn);
     doors.stepCancelled();  // the hero arrives standing on the spawn cell, not stepping
     path = targetPath;
     if (!targetProblem.empty()) notice.set(targetProblem);
+    scripts->arrived(path);
     return true;
 }
 
@@ -230,4 +252,48 @@ bool LevelSession::travel(const Door& door) {
     return true;
 }
 
-void LevelSession::act() { talk.act(*level, *walker); }
+void LevelSession::act() {
+    const TalkEvent event = talk.act(*level, *walker);
+    switch (event.kind) {
+        case TalkEvent::Kind::Closed:
+            scripts->boxClosed();
+            break;
+        case TalkEvent::Kind::Chosen:
+            scripts->answerChosen(event.answer);
+            break;
+        case TalkEvent::Kind::Script:
+            scripts->talked(path, event.function, event.object);
+            break;
+        case TalkEvent::Kind::None:
+            break;
+    }
+}
+
+// Once the step's animation is over: the hero stands on the cell it ended on.
+void LevelSession::noticeStepEnd() {
+    if (!heroStepping || walker->isMoving()) return;
+    heroStepping = false;
+    scripts->stepEnded(path, *level, walker->getPosition());
+}
+
+void LevelSession::endTalk() {
+    talk.end();
+    scripts->boxDropped();
+}
+
+bool LevelSession::canWarp(const std::string& map, const std::string& spawn) {
+    Level* target = nullptr;
+    Point cell = VEC_ZERO;
+    std::string why;
+    std::string targetProblem;
+    return doors.open(Door{Rect{}, map, spawn}, path, *level, target, cell, why, targetProblem);
+}
+
+void LevelSession::takeWarp(const std::string& map, const std::string& spawn) {
+    travel(Door{Rect{}, map, spawn});
+}
+
+void LevelSession::showScriptError(const std::string& message) {
+    errorLog << "Script error: " << message << std::endl;
+    notice.setFor(message, SCRIPT_ERROR_MS);
+}

@@ -21,6 +21,10 @@
 //   whose target cannot be read refuses the step with a message instead.
 // Talk: the action key shows what the faced character or sign says, page by
 //   page; while the box shows the hero does not walk.
+// Stories (StoryScripts): a map may name a script; the hero's arrivals, talks to
+//   objects with `on_talk` and steps ending in `trigger` objects call it. While a
+//   call runs or waits the hero takes no walking keys (a cutscene); Up and Down
+//   move the marker of a question it asks.
 // Owns the parts and the hero. [main thread only]
 #include <cstdint>
 #include <memory>
@@ -34,6 +38,7 @@
 #include "session/DoorTravel.h"
 #include "session/LevelCache.h"
 #include "session/SceneFade.h"
+#include "session/StoryScripts.h"
 #include "session/TopRowNotice.h"
 #include "world/Being.h"
 
@@ -41,6 +46,7 @@ class LevelSession : public Scene {
   public:
     static constexpr std::uint32_t WATCH_INTERVAL_MS = 250;
     static constexpr std::uint32_t WARNING_MS = 5000;
+    static constexpr std::uint32_t SCRIPT_ERROR_MS = 10000;
 
     // What walkHero gives when it refuses a step that Being::walk was not asked
     // for: the talk box shows, the door it leads onto cannot be opened, or the hero
@@ -92,12 +98,25 @@ class LevelSession : public Scene {
     // cannot be opened.
     bool passThrough(const Door& door);
 
+    // For the map scripts (StoryScripts).
+    StoryScripts& stories() { return *scripts; }
+    Conversation& conversation() { return talk; }
+    Level* levelAt(const std::string& mapPath) const { return cache.find(mapPath); }
+    // Whether a door to `map`'s object `spawn` would open now; the warp itself,
+    // with the fades, as a door takes it (the reason shown when it will not open).
+    bool canWarp(const std::string& map, const std::string& spawn);
+    void takeWarp(const std::string& map, const std::string& spawn);
+    // A script's error: above the picture for SCRIPT_ERROR_MS, and in the error log.
+    void showScriptError(const std::string& message);
+
   private:
     void enter(Level& next, Point wanted);
     void liftHero();
     Point freeCellNear(Level& next, Point wanted) const;
     bool openDoor(const Door& door, Level*& target, Point& spawn, std::string& targetProblem);
     bool travel(const Door& door);  // false: the door refused (the reason is shown)
+    void noticeStepEnd();           // a step of the hero that ended: its triggers
+    void endTalk();                 // the box closes; a script's text shows again later
 
     std::string path;  // of the level shown
     LevelCache cache;
@@ -110,4 +129,7 @@ class LevelSession : public Scene {
     TopRowNotice notice;
     LevelRenderer renderer;
     std::uint32_t lastWatch = 0;
+    bool heroStepping = false;  // a step was taken whose end no update has seen
+    // Declared last: its scripts borrow the session and its levels until they go.
+    std::unique_ptr<StoryScripts> scripts;
 };
