@@ -4,9 +4,10 @@
 #include "level/Level.h"
 #include "world/Direction.h"
 
-void Conversation::say(const std::string& text) {
+bool Conversation::say(const std::string& text) {
     choice.close();
     box.open(text);
+    return box.isOpen();
 }
 
 bool Conversation::ask(const std::string& question, const std::vector<std::string>& answers) {

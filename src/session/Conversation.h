@@ -31,9 +31,9 @@ class Conversation {
 
     // Shows `text`, paged, in place of any text or question showing; a character
     // listening goes on listening. The action key pages it and, after its last
-    // page, closes it: act() then reports Closed. A text with nothing visible
-    // shows nothing and reports nothing.
-    void say(const std::string& text);
+    // page, closes it: act() then reports Closed. Returns false for a text with
+    // nothing visible: it shows nothing, and no Closed will ever come for it.
+    bool say(const std::string& text);
     // Shows `question` and `answers` (ChoiceBox) in place of any text or question
     // showing; the action key chooses and act() reports Chosen. Returns false,
     // showing nothing, for fewer than 2 or more than 6 answers.

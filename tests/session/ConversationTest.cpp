@@ -206,7 +206,7 @@ TEST_F(ConversationTest, ATextReportsClosedOnlyWhenItsLastPageIsTurned) {
         SCOPED_TRACE(c.what);
         stand(c.hero, c.facing);
         if (c.said) {
-            talk.say(NINE_LINES);
+            EXPECT_TRUE(talk.say(NINE_LINES));
         } else {
             EXPECT_EQ(act().kind, Kind::None);  // opens it
         }
@@ -228,7 +228,7 @@ TEST_F(ConversationTest, ATextReportsClosedOnlyWhenItsLastPageIsTurned) {
 
 TEST_F(ConversationTest, SayWithNothingVisibleShowsNothing) {
     for (const char* text : {"", "  ", "\n\n"}) {
-        talk.say(text);
+        EXPECT_FALSE(talk.say(text)) << '"' << text << '"';
         EXPECT_FALSE(talk.isOpen()) << '"' << text << '"';
     }
 }
