@@ -55,6 +55,8 @@ class Conversation {
 
     bool isOpen() const { return box.isOpen() || choice.isOpen(); }
     bool isAsking() const { return choice.isOpen(); }
+    // A character listens until endListening: its talk called the script.
+    bool listensForScript() const { return heldForScript && listener; }
     const TalkBox& talkBox() const { return box; }
     const ChoiceBox& choiceBox() const { return choice; }
 
