@@ -10,6 +10,12 @@ namespace {
 // The order neighbours are tried in; fixed, so that ties always fall the same way.
 constexpr std::int32_t SIDES[] = {DIR_UP, DIR_LEFT, DIR_RIGHT, DIR_DOWN};
 
+// Map::isOccupied read straight from the grid's rows (see stepsOut).
+bool taken(const Map::Map& grid, Point cell) {
+    return (grid.tileRow(cell.y)[cell.x].state & TILE_OCCUPIED) != 0 &&
+           grid.occupantRow(cell.y)[cell.x] != nullptr;
+}
+
 std::int32_t manhattan(Point a, Point b) {
     return (a.x > b.x ? a.x - b.x : b.x - a.x) + (a.y > b.y ? a.y - b.y : b.y - a.y);
 }
@@ -21,18 +27,15 @@ void PathFinder::reserve(std::int32_t w, std::int32_t h) {
     if (w == width && h == height) return;
     width = w;
     height = h;
-    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    reachedIn.assign(cells, 0);
-    expandedIn.assign(cells, 0);
-    stepsTo.assign(cells, 0);
-    enteredBy.assign(cells, 0);
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    cells.assign(count, CellRecord{});
     // A cell is pushed when first reached, and again at most once: when a shorter
     // way moves it from "two more" to "this total" (a total can only drop by two,
     // and nothing lies below "this total"). So the stacks never hold more than this.
     thisTotal.clear();
     twoMore.clear();
-    thisTotal.reserve(2 * cells + 1);
-    twoMore.reserve(2 * cells + 1);
+    thisTotal.reserve(2 * count + 1);
+    twoMore.reserve(2 * count + 1);
     searchNumber = 0;
 }
 
@@ -60,56 +63,59 @@ bool PathFinder::entrancePossible(const Map::Map& grid, Point to, Beings beings)
     return false;
 }
 
+// The neighbours are read straight from the grid's rows, by the rules Map::canMove
+// and Map::isOccupied answer with (an exit is closed by the tile's blocked byte or
+// the grid's edge; a cell is taken when its state bit and its occupant agree): two
+// calls per neighbour were most of a search's time.
 bool PathFinder::search(const Map::Map& grid, Point from, Point to, Beings beings) {
     nextSearch();
-    const std::int32_t goal = to.y * width + to.x;
     thisTotal.clear();
     twoMore.clear();
-    visit(from.y * width + from.x, 0, 0, true);
+    visit(from, 0, 0, true);
     for (;;) {
         if (thisTotal.empty()) {
             if (twoMore.empty()) return false;
             thisTotal.swap(twoMore);
         }
-        const std::int32_t cell = thisTotal.back();
+        const Point at = thisTotal.back();
         thisTotal.pop_back();
-        if (expandedIn[cell] == searchNumber) continue;  // reached again more cheaply
-        expandedIn[cell] = searchNumber;
+        CellRecord& record = cells[index(at)];
+        if (record.expandedIn == searchNumber) continue;  // reached again more cheaply
+        record.expandedIn = searchNumber;
         ++expanded;
-        if (cell == goal) return true;
-        const Point at = {cell % width, cell / width};
+        if (at == to) return true;
         const std::int32_t distance = manhattan(at, to);
-        const std::int32_t steps = stepsTo[cell] + 1;
+        const std::int32_t steps = record.steps + 1;
+        const std::uint8_t closed = grid.tileRow(at.y)[at.x].blocked;
         for (std::int32_t side : SIDES) {
-            if (!grid.canMove(at.x, at.y, side)) continue;
+            if ((closed & side) != 0) continue;
             const Point next = at + directionVector(side);
-            const std::int32_t nextCell = next.y * width + next.x;
-            if (expandedIn[nextCell] == searchNumber) continue;
-            if (reachedIn[nextCell] == searchNumber && stepsTo[nextCell] <= steps) continue;
-            if (beings == Beings::Block && grid.isOccupied(next.x, next.y)) continue;
-            visit(nextCell, steps, side, manhattan(next, to) < distance);
+            if (next.x < 0 || next.y < 0 || next.x >= width || next.y >= height) continue;
+            // An expanded cell's steps are already the fewest: this skips it too.
+            const CellRecord& seen = cells[index(next)];
+            if (seen.reachedIn == searchNumber && seen.steps <= steps) continue;
+            if (beings == Beings::Block && taken(grid, next)) continue;
+            visit(next, steps, side, manhattan(next, to) < distance);
         }
     }
 }
 
-void PathFinder::visit(std::int32_t cell, std::int32_t steps, std::int32_t direction,
-                       bool sameTotal) {
-    reachedIn[cell] = searchNumber;
-    stepsTo[cell] = steps;
-    enteredBy[cell] = static_cast<std::uint8_t>(direction);
+void PathFinder::visit(Point cell, std::int32_t steps, std::int32_t direction, bool sameTotal) {
+    CellRecord& record = cells[index(cell)];
+    record.reachedIn = searchNumber;
+    record.steps = steps;
+    record.enteredBy = direction;
     (sameTotal ? thisTotal : twoMore).push_back(cell);
 }
 
 // Walks back from the goal by the direction each cell was entered by.
 void PathFinder::trace(Point from, Point to, std::vector<std::int32_t>& directions) const {
-    std::int32_t cell = to.y * width + to.x;
-    const std::int32_t start = from.y * width + from.x;
-    directions.resize(static_cast<std::size_t>(stepsTo[cell]));
-    for (std::size_t i = directions.size(); cell != start;) {
-        const std::int32_t side = enteredBy[cell];
+    Point cell = to;
+    directions.resize(static_cast<std::size_t>(cells[index(cell)].steps));
+    for (std::size_t i = directions.size(); cell != from;) {
+        const std::int32_t side = cells[index(cell)].enteredBy;
         directions[--i] = side;
-        const Point back = directionVector(oppositeDirection(side));
-        cell += back.y * width + back.x;
+        cell = cell + directionVector(oppositeDirection(side));
     }
 }
 
@@ -117,7 +123,6 @@ void PathFinder::trace(Point from, Point to, std::vector<std::int32_t>& directio
 // after 2^32 searches, the arrays are cleared once and counting starts again.
 void PathFinder::nextSearch() {
     if (++searchNumber != 0) return;
-    std::fill(reachedIn.begin(), reachedIn.end(), 0);
-    std::fill(expandedIn.begin(), expandedIn.end(), 0);
+    std::fill(cells.begin(), cells.end(), CellRecord{});
     searchNumber = 1;
 }

@@ -51,21 +51,28 @@ class PathFinder {
   private:
     bool entrancePossible(const Map::Map& grid, Point to, Beings beings) const;
     bool search(const Map::Map& grid, Point from, Point to, Beings beings);
-    void visit(std::int32_t cell, std::int32_t steps, std::int32_t direction, bool sameTotal);
+    void visit(Point cell, std::int32_t steps, std::int32_t direction, bool sameTotal);
     void trace(Point from, Point to, std::vector<std::int32_t>& directions) const;
     void nextSearch();
 
     std::int32_t width = 0;
     std::int32_t height = 0;
-    // Per cell: the search that last reached it (so that nothing is cleared
-    // between searches), its steps from the start, the direction it was entered
-    // by, and the search that expanded it.
-    std::vector<std::uint32_t> reachedIn;
-    std::vector<std::uint32_t> expandedIn;
-    std::vector<std::int32_t> stepsTo;
-    std::vector<std::uint8_t> enteredBy;
-    std::vector<std::int32_t> thisTotal;  // open cells, as stacks; see above
-    std::vector<std::int32_t> twoMore;
+    // What a search knows of one cell, together so that one look reads it all.
+    // The search numbers say which search wrote the rest, so that nothing needs
+    // clearing between searches.
+    struct CellRecord {
+        std::uint32_t reachedIn = 0;   // the search that last reached it
+        std::uint32_t expandedIn = 0;  // the search that expanded it
+        std::int32_t steps = 0;        // from the start, when reached in this search
+        std::int32_t enteredBy = 0;    // the direction of its last step
+    };
+    std::vector<CellRecord> cells;  // row-major, width x height
+    std::size_t index(Point p) const {
+        return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(p.x);
+    }
+    std::vector<Point> thisTotal;  // open cells, as stacks; see above
+    std::vector<Point> twoMore;
     std::uint32_t searchNumber = 0;
     std::size_t expanded = 0;
 };
