@@ -180,23 +180,28 @@ TEST(RouteTest, WaitsForABeingInTheWayAndGoesOnWhenItLeaves) {
     EXPECT_EQ(entered, 4);
 }
 
-// Blocked time counts only while it is looked at: 2 s blocked, a long talk, then
-// the rest of the 3 s.
+// Blocked time is game time, whatever the frame length, and counts only while the
+// walker is looked at: 2 s blocked, perhaps a long talk, then the rest of the 3 s.
 TEST(RouteTest, GivesUpAfterThreeSecondsBlockedAndListeningStopsTheClock) {
-    for (const bool talkInBetween : {false, true}) {
-        SCOPED_TRACE(talkInBetween ? "with a talk" : "without");
+    struct Timing {
+        std::uint32_t frameMs;
+        bool talkInBetween;
+    };
+    for (const Timing t :
+         {Timing{20, false}, Timing{20, true}, Timing{50, false}, Timing{50, true}}) {
+        SCOPED_TRACE(std::to_string(t.frameMs) + (t.talkInBetween ? " ms, with a talk" : " ms"));
         Corridor c;
         ASSERT_NE(c.level, nullptr) << c.fixture.error.what;
         std::uint32_t now = c.walkUpToTheBlocker(1000);
-        now = play(*c.level, now, 2000);
-        if (talkInBetween) {
+        now = play(*c.level, now, 2000, t.frameMs);
+        if (t.talkInBetween) {
             c.who->setListening(true);
-            now = play(*c.level, now, 10000);
+            now = play(*c.level, now, 10000, t.frameMs);
             c.who->setListening(false);
         }
-        now = play(*c.level, now, 3000 - 2000 - 2 * FRAME_MS);
+        now = play(*c.level, now, 1000 - 2 * t.frameMs, t.frameMs);
         EXPECT_EQ(c.who->routeState(), RouteState::Walking);
-        play(*c.level, now, 3 * FRAME_MS);
+        play(*c.level, now, 3 * t.frameMs, t.frameMs);
         EXPECT_EQ(c.who->routeState(), RouteState::Failed);
         EXPECT_EQ(c.who->getPosition(), (Point{4, 1}));
     }
