@@ -246,7 +246,7 @@ StoryScripts::Outcome StoryScripts::walkTo(MapScript& owner, const std::string& 
     if (!level->isInside(goal)) return Outcome::OutsideMap;
     // Only the level shown moves: on another one nobody would ever arrive.
     const bool planned = path == session.currentPath() &&
-                         level->characterDirector().startRoute(*who, goal, level->grid(), now);
+                         level->characterDirector().startRoute(*who, goal, level->grid());
     walks.push_back(Walk{&owner, path, std::string(name), !planned});
     return Outcome::Done;
 }
