@@ -146,11 +146,18 @@ TEST_F(HiddenCharacterTest, AHiddenCharacterTakesNoSteps) {
         director.think(now, level->grid(), steps);
     }
     ASSERT_TRUE(walker->hasStepQueued());
+    // Facing away from the step asked for: a step taken (or tried) would turn it.
+    Message asked;
+    ASSERT_TRUE(steps.pop(asked));
+    ASSERT_TRUE(steps.push(asked));
+    walker->setFacing(oppositeDirection(asked.param));
+    const std::uint8_t facing = walker->getFacing();
     ASSERT_TRUE(level->hideCharacter("walker"));
     const Point hiddenAt = walker->getPosition();
     director.deliver(steps);
     EXPECT_FALSE(walker->hasStepQueued());
     EXPECT_EQ(walker->getPosition(), hiddenAt);
+    EXPECT_EQ(walker->getFacing(), facing);
     const std::uint64_t posted = director.postedSteps();
     now = actortest::play(*level, now, 2000);
     EXPECT_EQ(walker->getPosition(), hiddenAt);
