@@ -83,7 +83,9 @@ bool Level::findObjectCell(const std::string& name, Point& cell) const {
     return true;
 }
 
+// A character without a name has none to be found by.
 Character* Level::findCharacter(const std::string& name) const {
+    if (name.empty()) return nullptr;
     for (const std::unique_ptr<Character>& who : cast)
         if (who->setup().name == name) return who.get();
     return nullptr;

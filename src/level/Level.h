@@ -127,7 +127,8 @@ class Level {
     Character* characterAt(Point cell) const;
     CharacterQueue& characterSteps() { return *steps; }
     CharacterDirector& characterDirector() { return *director; }
-    // The first character of the cast named `name`, hidden or not; null when none.
+    // The first character of the cast named `name`, hidden or not; null when none
+    // (and for the empty name: unnamed characters cannot be asked for).
     // Borrowed from the level.
     Character* findCharacter(const std::string& name) const;
     // Takes the character off the grid: it neither blocks, nor is found by

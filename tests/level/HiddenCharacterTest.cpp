@@ -36,7 +36,8 @@ class HiddenCharacterTest : public ::testing::Test {
                         {leveltest::point("hero", 8, 8),
                          actortest::npc("guard", GUARD, {{"sprite", "npc.bmp"}}),
                          actortest::npc("walker", WALKER, {{"move", "wander"}, {"pace_ms", "50"}}),
-                         actortest::npc("guard", {8, 6}, {{"sprite", "npc.bmp"}})}));
+                         actortest::npc("guard", {8, 6}, {{"sprite", "npc.bmp"}}),
+                         actortest::npc("", {1, 6})}));
         ASSERT_NE(level, nullptr) << fixture.error.what;
         ASSERT_EQ(level->grid().placeThing(&hero, 0, 0), 0);
         guard = level->characters()[0].get();
@@ -61,7 +62,9 @@ TEST_F(HiddenCharacterTest, FoundByNameFirstInCastOrderHiddenOrNot) {
     EXPECT_EQ(level->findCharacter("guard"), guard);
     EXPECT_EQ(level->findCharacter("walker"), walker);
     EXPECT_EQ(level->findCharacter("nobody"), nullptr);
-    EXPECT_EQ(level->findCharacter(""), nullptr);
+    EXPECT_EQ(level->findCharacter(""), nullptr);  // though one has no name
+    EXPECT_FALSE(level->hideCharacter(""));
+    EXPECT_NE(level->characterAt({1, 6}), nullptr);
     EXPECT_FALSE(level->hideCharacter("nobody"));
     EXPECT_FALSE(level->showCharacter("nobody"));
     ASSERT_TRUE(level->hideCharacter("guard"));
