@@ -35,6 +35,11 @@ class Character : public Being {
     bool isListening() const { return listening; }
     void setListening(bool on) { listening = on; }
 
+    // A hidden character is off the grid, undrawn and takes no steps (the level
+    // hides and shows it).
+    bool isHidden() const { return hidden; }
+    void setHidden(bool on) { hidden = on; }
+
     // At most one step waits in the queue for each character.
     bool hasStepQueued() const { return stepQueued; }
     void setStepQueued(bool queued) { stepQueued = queued; }
@@ -67,6 +72,7 @@ class Character : public Being {
     SpriteSet* sheet;  // borrowed from the level
     Point homeCell = VEC_ZERO;
     bool listening = false;
+    bool hidden = false;
     bool stepQueued = false;
     bool timed = false;
     std::uint32_t dueMs = 0;

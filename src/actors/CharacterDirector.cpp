@@ -23,7 +23,7 @@ void CharacterDirector::think(std::uint32_t nowMs, Map::Map& grid, CharacterQueu
         Character& who = *cast[i];
         // Characters out of the window are never drawn; this keeps their steps going.
         who.advanceWalk();
-        if (who.isMoving() || who.hasStepQueued() || who.isListening()) continue;
+        if (who.isHidden() || who.isMoving() || who.hasStepQueued() || who.isListening()) continue;
         const std::int32_t direction = chooseStep(who, dice[i], nowMs);
         if (direction == 0) continue;
         if (!queue.push(Message{MSG_MOVE, direction, &grid, &who})) continue;
@@ -75,7 +75,7 @@ void CharacterDirector::deliver(CharacterQueue& queue) {
         Character& who = *static_cast<Character*>(step.subject);
         who.setStepQueued(false);
         ++delivered;
-        if (who.isListening()) continue;
+        if (who.isListening() || who.isHidden()) continue;
         if (who.walk(static_cast<Map::Map*>(step.context), step.param) != 0) continue;
         // Its position is already the new cell; the walk's first tick puts the
         // picture back on the old one. Taken now, so that no picture shows the

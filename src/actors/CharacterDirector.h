@@ -34,7 +34,7 @@ class CharacterDirector {
     CharacterDirector(const Cast& cast, std::uint64_t seed);
 
     // Animations, then at most one step posted per character that stands still, is
-    // not listening and has none queued. `grid` is borrowed into the messages.
+    // neither listening nor hidden and has none queued. `grid` is borrowed into the messages.
     void think(std::uint32_t nowMs, Map::Map& grid, CharacterQueue& queue);
     // Walks every queued step on the map its message names; a character that
     // began listening since it asked stays where it is.
