@@ -71,8 +71,8 @@ bool StoryScripts::open(const std::string& path, const std::string& file, std::s
     std::string source;
     if (!ScriptSource::read(file, source, error)) return false;
     if (!host) {
-        host = std::make_unique<ScriptHost>(storyState,
-                                            [this](const std::string& m) { report(m); });
+        host =
+            std::make_unique<ScriptHost>(storyState, [this](const std::string& m) { report(m); });
         limit(memoryLimit, instructionLimit);
     }
     auto world = std::make_unique<StoryWorld>(*this, path);
@@ -168,7 +168,7 @@ bool StoryScripts::walkEnded(const Walk& walk, bool& arrived) {
     if (walk.name == "hero") {
         const HeroRoute::Progress progress = heroRoute.update(
             session.currentLevel(), session.hero(),
-            [this](std::int32_t direction) { return session.walkHero(direction); }, now);
+            [this](std::int32_t direction) { return session.stepHero(direction); }, now);
         arrived = progress == HeroRoute::Progress::Arrived;
         return progress != HeroRoute::Progress::Walking;
     }
@@ -228,7 +228,8 @@ void StoryScripts::reloadScript(Script& entry) {
         report(error);
         return;
     }
-    if (entry.script->reload(source)) gameLog << "Script " << entry.file << " reloaded" << std::endl;
+    if (entry.script->reload(source))
+        gameLog << "Script " << entry.file << " reloaded" << std::endl;
 }
 
 void StoryScripts::say(MapScript& owner, std::string_view text) {
@@ -307,7 +308,7 @@ StoryScripts::Outcome StoryScripts::warp(const std::string& path, std::string_vi
 }
 
 HeroPlace StoryScripts::heroPlace() const {
-    const Being& hero = session.hero();
+    Being& hero = session.hero();
     const Point at = hero.getPosition();
     return HeroPlace{at.x, at.y, static_cast<Direction>(hero.getFacing())};
 }
