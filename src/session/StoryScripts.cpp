@@ -94,8 +94,13 @@ void StoryScripts::forget(const MapScript* script) {
     if (shown.owner == script) shown = BoxRequest{};
     for (std::size_t i = boxQueue.size(); i-- > 0;)
         if (boxQueue[i].owner == script) boxQueue.erase(boxQueue.begin() + static_cast<long>(i));
-    for (std::size_t i = walks.size(); i-- > 0;)
-        if (walks[i].owner == script) walks.erase(walks.begin() + static_cast<long>(i));
+    // Walks are only marked: a door a walk's step takes may open a script here
+    // while followWalks goes through them.
+    for (Walk& walk : walks) {
+        if (walk.owner != script) continue;
+        walk.owner = nullptr;
+        walk.givenUp = true;
+    }
 }
 
 void StoryScripts::report(const std::string& message) { session.showScriptError(message); }
@@ -156,9 +161,9 @@ void StoryScripts::followWalks() {
             ++i;
             continue;
         }
-        MapScript* owner = walks[i].owner;
+        MapScript* owner = walks[i].owner;  // null: its script is gone
         walks.erase(walks.begin() + static_cast<long>(i));
-        owner->walkDone(arrived);
+        if (owner) owner->walkDone(arrived);
     }
 }
 
