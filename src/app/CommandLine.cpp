@@ -11,7 +11,8 @@ constexpr std::int64_t MAX_FPS_LIMIT = 1000;
 bool is(const char* arg, const char* name) { return std::strcmp(arg, name) == 0; }
 
 bool takesValue(const char* arg) {
-    return is(arg, "--map") || is(arg, "--check") || is(arg, "--fps-limit") || is(arg, "--seed");
+    return is(arg, "--map") || is(arg, "--check") || is(arg, "--fps-limit") || is(arg, "--seed") ||
+           is(arg, "--save");
 }
 
 // A second file for --check: a word that is no option, or --check again.
@@ -27,7 +28,7 @@ std::int32_t LaunchOptions::frameLimit() const {
 }
 
 const char* CommandLine::usage() {
-    return "usage: tavo [--map FILE.tmx] [--fps-limit N] [--seed N]\n"
+    return "usage: tavo [--map FILE.tmx [--save FILE]] [--fps-limit N] [--seed N]\n"
            "       tavo --check FILE.tmx\n"
            "       tavo --help | --version\n"
            "\n"
@@ -39,6 +40,8 @@ const char* CommandLine::usage() {
            "  --check FILE.tmx read the map, everything it names and every map its doors\n"
            "                   lead to, without a window; print 'FILE: ok' (status 0) or\n"
            "                   the first fault as FILE:LINE: what (status 2)\n"
+           "  --save FILE      keep the map world's saved game in FILE (default: one file\n"
+           "                   per world in $XDG_DATA_HOME/tavo/saves/, F5 saves)\n"
            "  --fps-limit N    show at most N frames a second (1-1000; 0: no limit;\n"
            "                   default: 60 in a map, no limit in the built-in field)\n"
            "  --seed N         seed for the characters' wandering (default: the clock)\n"
@@ -87,13 +90,23 @@ bool CommandLine::parse(int argc, const char* const* argv, LaunchOptions& option
         error = "options '--check' and '--map' do not go together: check a map or play one";
         return false;
     }
+    if (!options.savePath.empty() && options.mapPath.empty()) {
+        error = "option '--save' is for a map world: give '--map' too";
+        return false;
+    }
     return true;
 }
 
 bool CommandLine::readValue(const char* arg, const char* value, LaunchOptions& options,
                             std::string& error) {
     std::int64_t number = 0;
-    if (is(arg, "--map") || is(arg, "--check")) {
+    if (is(arg, "--save")) {
+        if (!*value) {
+            error = "option '--save' needs a file name";
+            return false;
+        }
+        options.savePath = value;
+    } else if (is(arg, "--map") || is(arg, "--check")) {
         if (!*value) {
             error = std::string("option '") + arg + "' needs a file name";
             return false;

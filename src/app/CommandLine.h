@@ -15,6 +15,7 @@ struct LaunchOptions {
     bool version = false;
     std::string mapPath;    // empty: the fixed world
     std::string checkPath;  // not empty: read this map and its world, play nothing
+    std::string savePath;   // empty: the world's own save file in the saves folder
     std::int32_t fpsLimit = FPS_LIMIT_UNSET;  // as given: 0 no limit, else 1 to 1000
     bool hasSeed = false;                     // false: seeded from the clock
     std::uint32_t seed = 0;

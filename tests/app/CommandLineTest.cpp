@@ -113,6 +113,10 @@ TEST(CommandLineTest, RefusalsNameTheOptionAndTheBadValue) {
         {"map with an empty name", {"--map", ""}, {"--map"}},
         {"fps limit without a value", {"--fps-limit"}, {"--fps-limit", "needs a value"}},
         {"seed without a value", {"--seed"}, {"--seed", "needs a value"}},
+        {"save without a value", {"--save"}, {"--save", "needs a value"}},
+        {"save with an empty name", {"--save", "", "--map", "a.tmx"}, {"--save", "file name"}},
+        {"save without a map", {"--save", "x.json"}, {"--save", "--map"}},
+        {"save with a check", {"--check", "a.tmx", "--save", "x.json"}, {"--save", "--map"}},
         {"fps limit -1", {"--fps-limit", "-1"}, {"--fps-limit", "'-1'", "0 (no limit) to 1000"}},
         {"fps limit 1001", {"--fps-limit", "1001"}, {"--fps-limit", "'1001'"}},
         {"fps limit abc", {"--fps-limit", "abc"}, {"--fps-limit", "'abc'"}},
@@ -172,10 +176,32 @@ TEST(CommandLineTest, CheckTakesOneFileAsGiven) {
     }
 }
 
+// --save names the map world's save file, as given; without it the world's own.
+TEST(CommandLineTest, SaveNamesTheSaveFileOfAMapWorld) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> args;
+        std::string savePath;
+    };
+    const Case cases[] = {
+        {"the world's own", {"--map", "a.tmx"}, ""},
+        {"a file", {"--map", "a.tmx", "--save", "saves/one.json"}, "saves/one.json"},
+        {"before the map", {"--save", "/tmp/x y.json", "--map", "a.tmx"}, "/tmp/x y.json"},
+        {"a later one wins", {"--map", "a.tmx", "--save", "a", "--save", "b"}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.savePath, c.savePath);
+        EXPECT_EQ(p.options.mapPath, "a.tmx");
+    }
+}
+
 TEST(CommandLineTest, UsageListsEveryOptionAndVersionNamesTheGame) {
     const std::string usage = CommandLine::usage();
     for (const char* option :
-         {"--map", "--check", "--fps-limit", "--seed", "--help", "--version"}) {
+         {"--map", "--check", "--save", "--fps-limit", "--seed", "--help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.back(), '\n');
