@@ -54,6 +54,11 @@ class FuzzWorld : public ScriptWorld {
         return input.ConsumeIntegralInRange(1, n);
     }
     void log(std::string_view text) override { seen += text.size(); }
+    bool save(std::string& why) override {
+        if (input.ConsumeBool()) return true;
+        why = "no room";
+        return false;
+    }
 
   private:
     Outcome outcome() {

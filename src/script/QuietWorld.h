@@ -1,6 +1,6 @@
 #pragma once
 // A world where nothing happens: every request is done and changes nothing, the
-// hero stands on (0, 0), random numbers are all 1. For running a script where no
+// hero stands on (0, 0), random numbers are all 1, saving succeeds. For running a script where no
 // game is (checking that it loads, measuring the engine) and for tests.
 // [main thread only]
 #include "script/ScriptWorld.h"
@@ -18,4 +18,5 @@ class QuietWorld : public ScriptWorld {
     HeroPlace hero() override { return {}; }
     int random(int) override { return 1; }
     void log(std::string_view) override {}
+    bool save(std::string&) override { return true; }
 };

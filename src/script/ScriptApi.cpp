@@ -203,6 +203,18 @@ int log(lua_State* L) {
     return 0;
 }
 
+// true, or false and why the game could not be saved.
+int save(lua_State* L) {
+    std::string why;
+    if (owner(L).world().save(why)) {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    lua_pushlstring(L, why.data(), why.size());
+    return 2;
+}
+
 // As the base print, tab between values, but into the log.
 int print(lua_State* L) {
     const int count = lua_gettop(L);
@@ -341,6 +353,7 @@ constexpr Entry FUNCTIONS[] = {
     {"hero", guarded<hero>},
     {"random", guarded<random>},
     {"log", guarded<log>},
+    {"save", guarded<save>},
     {"print", guarded<print>},
 };
 

@@ -7,6 +7,7 @@
 // level reports the end later through its MapScript (talkClosed, answer,
 // walkDone), never from inside one of these methods. [main thread only]
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,4 +46,6 @@ class ScriptWorld {
     // 1 to n (n >= 1), from the game's seeded generator.
     virtual int random(int n) = 0;
     virtual void log(std::string_view text) = 0;
+    // Saves the game now; false with `why` when it could not.
+    virtual bool save(std::string& why) = 0;
 };

@@ -40,3 +40,5 @@ HeroPlace StoryWorld::hero() { return scripts.heroPlace(); }
 int StoryWorld::random(int n) { return scripts.random(n); }
 
 void StoryWorld::log(std::string_view text) { scripts.log(text); }
+
+bool StoryWorld::save(std::string& why) { return scripts.save(why); }

@@ -30,6 +30,7 @@ class StoryWorld : public ScriptWorld {
     HeroPlace hero() override;
     int random(int n) override;
     void log(std::string_view text) override;
+    bool save(std::string& why) override;
 
   private:
     StoryScripts& scripts;

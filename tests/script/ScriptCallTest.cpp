@@ -37,6 +37,22 @@ TEST_P(AskAnswers, TheChosenNumberComesBackAndChangesWhatFollows) {
 
 INSTANTIATE_TEST_SUITE_P(EachAnswer, AskAnswers, ::testing::Values(1, 2, 3));
 
+TEST_F(ScriptTest, SaveReturnsTrueOrFalseWithWhy) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+        world.events.clear();
+        world.saveFails = fails;
+        auto script = open(
+            "function go()\n"
+            "  local ok, why = save()\n"
+            "  log(tostring(ok) .. ' ' .. tostring(why))\n"
+            "end\n");
+        script->talk("go", "obj");
+        EXPECT_EQ(events(), fails ? "save / log:false disk full" : "save / log:true nil");
+        EXPECT_TRUE(errors.empty()) << lastError();
+    }
+}
+
 TEST_F(ScriptTest, WaitReturnsAfterThatMuchGameTime) {
     auto script = open("function go() wait(500) log('after') wait(0) log('at once') end");
     script->update(1000);

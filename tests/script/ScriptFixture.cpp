@@ -64,6 +64,12 @@ int FakeWorld::random(int n) {
 
 void FakeWorld::log(std::string_view text) { events.push_back("log:" + std::string(text)); }
 
+bool FakeWorld::save(std::string& why) {
+    events.push_back("save");
+    if (saveFails) why = "disk full";
+    return !saveFails;
+}
+
 std::unique_ptr<MapScript> ScriptTest::open(const std::string& source, FakeWorld* in) {
     std::string error;
     auto script = host.open(in ? *in : world, "test.lua", source, error);

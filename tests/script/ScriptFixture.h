@@ -32,6 +32,9 @@ class FakeWorld : public ScriptWorld {
     HeroPlace hero() override;
     int random(int n) override;
     void log(std::string_view text) override;
+    // "save", then true, or false with "disk full" when `saveFails`.
+    bool save(std::string& why) override;
+    bool saveFails = false;
 
     // "nobody" is no one, "nolayer" no layer, cells past 50 outside, tiles past 100 unknown.
     static Outcome nameOutcome(std::string_view name);
