@@ -101,6 +101,24 @@ bool Level::hideCharacter(const std::string& name) {
     return true;
 }
 
+bool Level::placeCharacter(Character& who, Point cell, bool hidden) {
+    if (!isOpen(cell)) return false;
+    const Point at = who.getPosition();
+    if (!who.isHidden() && cells->occupantAt(at) == &who) cells->removeThing(at.x, at.y);
+    if (hidden) {
+        who.setPosition(cell);
+        who.setHidden(true);
+        return true;
+    }
+    if (cells->isOccupied(cell.x, cell.y) || cells->placeThing(&who, cell.x, cell.y) != 0) {
+        who.setPosition(at);  // its old cell may be someone else's now: it stays hidden
+        who.setHidden(true);
+        return false;
+    }
+    who.setHidden(false);
+    return true;
+}
+
 bool Level::showCharacter(const std::string& name) {
     Character* who = findCharacter(name);
     if (!who) return false;

@@ -140,6 +140,10 @@ class Level {
     // free). False when there is no such character; showing a shown one changes
     // nothing. Allocates (nearestFreeCell).
     bool showCharacter(const std::string& name);
+    // Puts one of this level's people on `cell` (laying a saved game on the
+    // level), hidden or not: false when the cell is outside or closed, or (shown)
+    // someone else's; it is then left hidden.
+    bool placeCharacter(Character& who, Point cell, bool hidden);
 
     // Gives cell (x, y) of the first tile layer named `layerName` (in the map's
     // order, groups flattened, hidden layers too) the tile `gid` (flip bits as
