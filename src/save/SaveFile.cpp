@@ -150,25 +150,33 @@ int SaveFile::writeTemporary(const std::string& path, const std::string& text) c
     return failure != 0 ? failure : closed;
 }
 
-// FILE.bak becomes the save FILE holds now, in one rename.
-int SaveFile::keepBackup(const std::string& oldText) const {
-    const std::string temporary = backupPath() + ".tmp-" + std::to_string(::getpid());
-    disk->remove(temporary);  // left by a run of the same id that was killed
+// A second name for the save FILE holds now (a hard link, or a copy where the
+// file system has none), to become FILE.bak once the new save is in place.
+int SaveFile::linkBackup(const std::string& temporary, const std::string& oldText) const {
+    disk->remove(temporary);  // left by a killed run that had the same process id
     int failure = disk->link(filePath, temporary);
     if (noLinksHere(failure)) failure = writeTemporary(temporary, oldText);
-    if (failure == 0) failure = disk->rename(temporary, backupPath());
-    if (failure != 0) disk->remove(temporary);
     return failure;
 }
 
+// Until FILE is renamed over, FILE and FILE.bak are as they were; after, FILE is
+// the new save whatever fails, and FILE.bak the old backup or the old save.
 int SaveFile::replace(const std::string& text, const std::string& oldText, bool backUpOld) const {
-    const std::string temporary = filePath + ".tmp-" + std::to_string(::getpid());
+    const std::string id = std::to_string(::getpid());
+    const std::string temporary = filePath + ".tmp-" + id;
+    const std::string backup = backupPath() + ".tmp-" + id;
     int failure = writeTemporary(temporary, text);
-    if (failure == 0 && backUpOld) failure = keepBackup(oldText);
+    if (failure == 0 && backUpOld) failure = linkBackup(backup, oldText);
     if (failure == 0) failure = disk->rename(temporary, filePath);
     if (failure != 0) {
         disk->remove(temporary);
+        if (backUpOld) disk->remove(backup);
         return failure;
     }
-    return disk->syncFolder(folderOf(filePath));
+    if (backUpOld) {
+        failure = disk->rename(backup, backupPath());
+        if (failure != 0) disk->remove(backup);
+    }
+    const int synced = disk->syncFolder(folderOf(filePath));
+    return failure != 0 ? failure : synced;
 }

@@ -4,12 +4,13 @@
 //
 // Writing: the new text goes to FILE.tmp-PID in the same folder, written, fsynced
 // and closed; when the save it replaces is a good one, it is hard-linked (or, where
-// the file system has no links, copied) to FILE.bak.tmp-PID, which is renamed over
-// FILE.bak; then FILE.tmp-PID is renamed over FILE and the folder fsynced. Each
-// rename is atomic, so at every instant FILE holds a whole save (the old one, then
-// the new one) and FILE.bak the previous whole backup, then the old save. A save
-// that the reader refuses is not made the backup: the backup may be the only good
-// save left. A save made by a newer tavo is never written over.
+// the file system has no links, copied) to FILE.bak.tmp-PID; FILE.tmp-PID is
+// renamed over FILE, then FILE.bak.tmp-PID over FILE.bak, and the folder fsynced.
+// Each rename is atomic, so at every instant FILE holds a whole save (the old one,
+// then the new one) and FILE.bak a whole backup (the old backup, then the old
+// save), and a failure before the first rename leaves both exactly as they were.
+// A save that the reader refuses is not made the backup: the backup may be the
+// only good save left. A save made by a newer tavo is never written over.
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ class SaveFile {
   private:
     bool makeFolders(const std::string& folder, std::string& error) const;
     int writeTemporary(const std::string& path, const std::string& text) const;
-    int keepBackup(const std::string& oldText) const;
+    int linkBackup(const std::string& temporary, const std::string& oldText) const;
     int replace(const std::string& text, const std::string& oldText, bool backUpOld) const;
 
     std::string filePath;
