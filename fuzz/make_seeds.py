@@ -964,6 +964,62 @@ def story_seeds():
         yield "bytes_%d" % length, bytes(generator.randrange(256) for _ in range(length))
 
 
+# --- saved games
+#
+# A few real saves, sealed the way the writer seals them (CRC-32 of the compact
+# JSON without the checksum), and a few that the reader refuses at each stage.
+
+def sealed_save(document):
+    compact = json.dumps(document, separators=(",", ":"), ensure_ascii=False)
+    document = dict(document)
+    document["checksum"] = "crc32:%08x" % (zlib.crc32(compact.encode("utf-8")) & 0xFFFFFFFF)
+    return json.dumps(document, indent=2, ensure_ascii=False) + "\n"
+
+
+def save_document(hero_map, maps, values=None, items=None):
+    return {
+        "format": 1,
+        "written": "2024-05-01T17:03:09Z",
+        "first_map": "../../maps/village.tmx",
+        "hero": {"map": hero_map, "x": 4, "y": 6, "facing": "down"},
+        "story": {"values": values or {}, "items": items or {}},
+        "maps": maps,
+    }
+
+
+def saved_map(path, characters=(), tiles=()):
+    return {
+        "path": path,
+        "characters": [{"name": n, "x": x, "y": y, "facing": f, "hidden": h}
+                       for n, x, y, f, h in characters],
+        "changed_tiles": [{"layer": l, "x": x, "y": y, "gid": g} for l, x, y, g in tiles],
+    }
+
+
+def save_seeds():
+    village = saved_map("maps/village.tmx",
+                        [("Ada", 3, 4, "up", False), ("Bren", 7, 2, "left", False),
+                         ("Mira", 12, 9, "right", True), ("Tam", 5, 5, "down", False)],
+                        [("ground", x, 3, 17 + x) for x in range(8)] + [("over", 2, 2, 0)])
+    house = saved_map("maps/house.tmx", [("Keeper", 1, 1, "down", False)],
+                      [("floor", 3, 1, 0x80000005)])
+    story = {"door_open": True, "asked": False, "gold": 120, "greeting": "gr\u00fc\u00df dich",
+             "raw": {"hex": "fffe00"}}
+    yield "small", sealed_save(save_document("v.tmx", [saved_map("v.tmx", [("Ada", 1, 1, "up", True)],
+                                                                [("g", 0, 1, 9)])],
+                                             {"k": 7}, {"gem": 2}))
+    yield "sample_world", sealed_save(save_document("maps/house.tmx", [village, house], story,
+                                                    {"key": 1, "coin": 1000000000}))
+    yield "edges", sealed_save(save_document("/abs/m.tmx", [saved_map(
+        "/abs/m.tmx", [({"hex": "c0ff"}, -1048576, 1048576, "left", False)],
+        [("l" * 256, 1048576, -1048576, 0xFFFFFFFF)])], {"K" * 64: "z" * 1024}))
+    yield "newer_format", '{"format": 2, "checksum": "sha3:00"}'
+    yield "bad_checksum", sealed_save(save_document("v.tmx", [saved_map("v.tmx")])).replace(
+        '"x": 4', '"x": 5')
+    yield "out_of_range", sealed_save(save_document("v.tmx", [saved_map(
+        "v.tmx", [("Ada", 1048577, 0, "north", 1)])]))
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -983,6 +1039,8 @@ def main():
         write("fuzz_script", name, data)
     for name, data in story_seeds():
         write("fuzz_story", name, data)
+    for name, text in save_seeds():
+        write("fuzz_save", name, text.encode("utf-8"))
     return 0
 
 

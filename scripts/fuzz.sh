@@ -9,7 +9,8 @@
 # Usage: scripts/fuzz.sh [seconds per target]      (default 60; fuzz_session takes half
 #        of that when other targets run too, fuzz_tmx and fuzz_tmj half each when
 #        both run, fuzz_script a sixth, taken from fuzz_game_ini, and fuzz_story half,
-#        taken from fuzz_model; see seconds_for)
+#        taken from fuzz_model, and fuzz_save a sixth, taken from fuzz_game_world;
+#        see seconds_for)
 # Environment: TAVO_FUZZ_TARGETS (default: all eleven), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
@@ -18,7 +19,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
-TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script fuzz_story})
+TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script fuzz_story fuzz_save})
 JOBS=${TAVO_JOBS:-2}
 
 # The fuzzing time of one target. fuzz_session's every input runs a whole map world,
@@ -31,7 +32,10 @@ JOBS=${TAVO_JOBS:-2}
 # small reader its seconds cover long before they end), so the stage's total
 # stays as it was. fuzz_story (scripts in a running map world, an input a whole
 # session like fuzz_session's) gets half, taken from fuzz_model, whose small
-# queue model its half covers.
+# queue model its half covers. fuzz_save (the save reader, a small input read
+# whole in well under a millisecond) gets a sixth, taken from fuzz_game_world,
+# which fuzzes game.ini's small reader again, as fuzz_game_ini does, beside the
+# world it builds; so the stage's total stays as it was.
 seconds_for() {
     local script_share=$(((SECONDS_PER_TARGET + 5) / 6))
     if ((${#TARGETS[@]} == 1)); then
@@ -43,8 +47,10 @@ seconds_for() {
         echo $(((SECONDS_PER_TARGET + 1) / 2))
     elif [[ $1 == fuzz_model && " ${TARGETS[*]} " == *" fuzz_story "* ]]; then
         echo $((SECONDS_PER_TARGET / 2))
-    elif [[ $1 == fuzz_script ]]; then
+    elif [[ $1 == fuzz_script || $1 == fuzz_save ]]; then
         echo "$script_share"
+    elif [[ $1 == fuzz_game_world && " ${TARGETS[*]} " == *" fuzz_save "* ]]; then
+        echo $((SECONDS_PER_TARGET - script_share))
     elif [[ $1 == fuzz_game_ini && " ${TARGETS[*]} " == *" fuzz_script "* ]]; then
         echo $((SECONDS_PER_TARGET - script_share))
     else
