@@ -294,6 +294,7 @@ void enterVisitedVsFrame(benchmark::State& state) {
         std::exit(1);
     }
     LevelSession session(std::move(first), loader, a);
+    session.begin();
     auto throughTheDoor = [&] {
         const Door door = session.currentLevel().doors().all().front();
         if (!session.passThrough(door)) std::abort();

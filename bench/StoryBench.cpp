@@ -103,7 +103,9 @@ std::unique_ptr<LevelSession> startOn(const std::string& path) {
         std::fprintf(stderr, "story bench: %s\n", error.message().c_str());
         std::abort();
     }
-    return std::make_unique<LevelSession>(std::move(level), loader, path);
+    auto session = std::make_unique<LevelSession>(std::move(level), loader, path);
+    session->begin();
+    return session;
 }
 
 void frame(LevelSession& session, std::uint32_t& now) {

@@ -119,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<Level> first = loader.load(tavofuzz::STORY_MAP_PATHS[0], error);
     if (!first) return 0;
     LevelSession session(std::move(first), loader, tavofuzz::STORY_MAP_PATHS[0]);
+    session.begin();
     session.stories().limit(MEMORY_LIMIT, INSTRUCTIONS);
     std::uint32_t now = 0;
     for (int i = 0; i < MAX_STEPS && input.remaining_bytes() > 0; ++i) {

@@ -98,6 +98,7 @@ class SessionRun {
         auto made = std::make_unique<LevelSession>(std::move(level), loader, first);
         session = made.get();
         session->setFadeMilliseconds(0);
+        session->begin();
         engine = std::make_unique<GameEngine>(std::move(made));
         now = input.ConsumeBool() ? 0u - input.ConsumeIntegralInRange<std::uint32_t>(0, 2000)
                                   : input.ConsumeIntegralInRange<std::uint32_t>(0, 5000);

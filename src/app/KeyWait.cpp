@@ -16,14 +16,11 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 
 }  // namespace
 
-void waitForKeyOrStop() {
-    if (!keyboard_driver) return;
+int waitForKeyOrStop() {
+    if (!keyboard_driver) return 0;
     while (true) {
-        if (keypressed()) {
-            readkey();
-            return;
-        }
-        if (isStopRequested()) return;
+        if (keypressed()) return readkey();
+        if (isStopRequested()) return 0;
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
 }

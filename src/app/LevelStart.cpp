@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/KeyWait.h"
+#include "app/SavedStart.h"
 #include "app/StatusLine.h"
 #include "app/StopWatcher.h"
 #include "app/VideoSystem.h"
@@ -18,6 +19,7 @@
 #include "engine/GameEngine.h"
 #include "level/LevelLoader.h"
 #include "log/Logs.h"
+#include "save/SavePaths.h"
 #include "script/ScriptCheck.h"
 #include "session/LevelSession.h"
 
@@ -60,6 +62,26 @@ void printLoadedFiles(const Level& level) {
     }
 }
 
+// The start-up's last lines: why a save that is there could not be used, then the
+// key prompt. The saved world when the player continues it, else null (a new game).
+std::unique_ptr<LevelSession> chooseStart(SavedStart& saved) {
+    for (const std::string& why : saved.refusals()) {
+        errorLog << "Save not loaded: " << why << std::endl;
+        printStatusLine(("Save not loaded: " + why).c_str(), makecol(255, 80, 80));
+    }
+    if (!saved.canContinue()) {
+        printStatusLine("Press a key to start", makecol(255, 255, 0));
+        waitForKeyOrStop();
+        return nullptr;
+    }
+    printStatusLine("Press Enter to continue, N for a new game", makecol(255, 255, 0));
+    while (true) {
+        const int scancode = waitForKeyOrStop() >> 8;
+        if (scancode == 0 || scancode == KEY_N) return nullptr;  // a stop: the new game ends at once
+        if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) return saved.take();
+    }
+}
+
 // Everything between the window opening and closing; the exit status.
 int playLoadedLevel(const LaunchOptions& options) {
     printStatusLine("Allegro Initialized", makecol(255, 255, 0));
@@ -79,10 +101,15 @@ int playLoadedLevel(const LaunchOptions& options) {
         return 2;
     }
     printLoadedFiles(*level);
-    printStatusLine("Press a key to start", makecol(255, 255, 0));
-    waitForKeyOrStop();
+    const std::string saveFile =
+        options.savePath.empty() ? SavePaths::defaultFile(options.mapPath) : options.savePath;
+    SavedStart saved(loader, options.mapPath, saveFile);
+    std::unique_ptr<LevelSession> session = chooseStart(saved);
+    if (!session) session = std::make_unique<LevelSession>(std::move(level), loader, options.mapPath);
+    session->useSaveFile(saveFile, options.mapPath);
     clear_bitmap(screen);
-    GameEngine engine(std::make_unique<LevelSession>(std::move(level), loader, options.mapPath));
+    session->begin();
+    GameEngine engine(std::move(session));
     engine.setFrameLimit(options.frameLimit());
     gameLog << "Map " << options.mapPath << " started" << std::endl;
     engine.run();

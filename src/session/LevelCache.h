@@ -34,6 +34,12 @@ class LevelCache {
     // True when a file of the level kept for `path` (or the one its last read
     // stopped at) differs from when it was last looked at; one change answers once.
     bool changed(const std::string& path);
+    // Every kept level: f(path, level).
+    template <typename Visit>
+    void forEach(Visit&& visit) const {
+        for (const auto& [path, entry] : entries)
+            if (entry.level) visit(path, static_cast<const Level&>(*entry.level));
+    }
     // What the loader's levels start their characters' wandering from.
     std::uint32_t seed() const { return loader.seed(); }
     // Why the last read of a kept path failed; empty when it was good.

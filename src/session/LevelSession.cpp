@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "log/Logs.h"
+#include "save/SaveFile.h"
+#include "session/SaveSnapshot.h"
 #include "tmx/PathJoin.h"
 #include "world/Direction.h"
 
@@ -69,21 +71,29 @@ LevelSession::LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std
     Level& start = *first;
     cache.keep(this->path, std::move(first));
     enter(start, Point{-1, -1});
-    set_palette(level->palette());
     std::string why;
     if (!scripts->prepare(this->path, start, why)) showScriptError(why);
-    scripts->arrived(this->path);
+}
+
+void LevelSession::begin() {
+    begun = true;
+    set_palette(level->palette());
+    scripts->arrived(path);
 }
 
 LevelSession::~LevelSession() {
     talk.end();
     const Point at = walker->getPosition();
-    errorLog << "hero @ (" << std::dec << at.x << "," << at.y << ")" << std::endl;
+    if (begun) errorLog << "hero @ (" << std::dec << at.x << "," << at.y << ")" << std::endl;
     liftHero();
 }
 
 Scene::KeyUse LevelSession::takeKey(int key, Message& message) {
     const int scancode = key >> 8;
+    if (scancode == KEY_F5) {
+        quickSave();
+        return KeyUse::Used;
+    }
     if (isActionKey(scancode)) {
         act();
         return KeyUse::Used;
@@ -304,4 +314,70 @@ void LevelSession::takeWarp(const std::string& map, const std::string& spawn) {
 void LevelSession::showScriptError(const std::string& message) {
     errorLog << "Script error: " << message << std::endl;
     notice.setFor(message, SCRIPT_ERROR_MS);
+}
+
+void LevelSession::useSaveFile(const std::string& file, const std::string& firstMap) {
+    saveFile = file;
+    firstMapPath = firstMap;
+}
+
+bool LevelSession::saveGame(std::string& why) {
+    if (saveFile.empty()) {
+        why = "this world has no save file";
+        return false;
+    }
+    const SaveGame game = SaveSnapshot::take(*this, firstMapPath, saveFile);
+    if (!SaveFile(saveFile).write(game, why)) {
+        errorLog << "Save failed: " << why << std::endl;
+        return false;
+    }
+    gameLog << "Game saved to " << saveFile << std::endl;
+    return true;
+}
+
+// F5: a save between steps, while no call runs; the top rows say how it went.
+void LevelSession::quickSave() {
+    std::string why;
+    if (walker->isMoving()) {
+        why = "the hero is walking";
+    } else if (scripts->busy()) {
+        why = "a script is running";
+    } else if (saveGame(why)) {
+        notice.setFor("Game saved", SAVED_NOTICE_MS);
+        return;
+    }
+    notice.setFor("Cannot save: " + why, SAVED_NOTICE_MS);
+}
+
+Level* LevelSession::visit(const std::string& mapPath, std::string& why) {
+    if (Level* kept = cache.find(mapPath)) return kept;
+    tmx::ReadError error;
+    std::unique_ptr<Level> read = cache.read(mapPath, error);
+    if (!read) {
+        why = "map " + mapPath + " cannot be read: " + error.message();
+        return nullptr;
+    }
+    if (!scripts->prepare(mapPath, *read, why)) return nullptr;
+    Level* kept = read.get();
+    cache.keep(mapPath, std::move(read));
+    return kept;
+}
+
+bool LevelSession::placeHero(const std::string& mapPath, Point cell, std::int32_t facing,
+                             std::string& why) {
+    Level* target = visit(mapPath, why);
+    if (!target) return false;
+    if (!target->isOpen(cell) ||
+        (target->grid().isOccupied(cell.x, cell.y) &&
+         target->grid().occupantAt(cell) != walker.get())) {
+        why = "map " + mapPath + ": the hero's cell (" + std::to_string(cell.x) + "," +
+              std::to_string(cell.y) + ") is outside the map, closed or taken";
+        return false;
+    }
+    endTalk();
+    enter(*target, cell);
+    doors.stepCancelled();
+    path = mapPath;
+    walker->setFacing(facing);
+    return true;
 }

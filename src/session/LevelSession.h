@@ -47,6 +47,7 @@ class LevelSession : public Scene {
     static constexpr std::uint32_t WATCH_INTERVAL_MS = 250;
     static constexpr std::uint32_t WARNING_MS = 5000;
     static constexpr std::uint32_t SCRIPT_ERROR_MS = 10000;
+    static constexpr std::uint32_t SAVED_NOTICE_MS = 2000;
 
     // What walkHero gives when it refuses a step that Being::walk was not asked
     // for: the talk box shows, the door it leads onto cannot be opened, or the hero
@@ -54,7 +55,11 @@ class LevelSession : public Scene {
     static constexpr int STEP_REFUSED = -3;
 
     LevelSession(std::unique_ptr<Level> first, LevelLoader loader, std::string path);
-    ~LevelSession() override;  // logs "hero @ (x,y)" like the built-in world's player
+    // Logs "hero @ (x,y)" like the built-in world's player, once begun.
+    ~LevelSession() override;
+    // The map shows: its palette set, its on_enter called. Once, when play starts
+    // (a saved game is laid on the session before).
+    void begin();
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
 
@@ -111,6 +116,24 @@ class LevelSession : public Scene {
     // A script's error: above the picture for SCRIPT_ERROR_MS, and in the error log.
     void showScriptError(const std::string& message);
 
+    // Saved games. `file`: where F5 and a script's save() write; `firstMap`: the
+    // world's first map, as the save keeps it.
+    void useSaveFile(const std::string& file, const std::string& firstMap);
+    // Saves now; false with `why` (also in the error log).
+    bool saveGame(std::string& why);
+    // Every level visited, in no particular order: f(path, level).
+    template <typename Visit>
+    void forEachLevel(Visit&& visitOne) const {
+        cache.forEach(visitOne);
+    }
+    // The level kept for `mapPath`, read (and its script opened) when there is
+    // none yet; null with `why`.
+    Level* visit(const std::string& mapPath, std::string& why);
+    // The hero shown on `mapPath` at `cell`, facing `facing`, without a fade or an
+    // arrival (laying a saved game): false with `why` when the cell is outside,
+    // closed or someone else's.
+    bool placeHero(const std::string& mapPath, Point cell, std::int32_t facing, std::string& why);
+
   private:
     void enter(Level& next, Point wanted);
     void liftHero();
@@ -119,6 +142,7 @@ class LevelSession : public Scene {
     bool travel(const Door& door);  // false: the door refused (the reason is shown)
     void noticeStepEnd();           // a step of the hero that ended: its triggers
     void endTalk();                 // the box closes; a script's text shows again later
+    void quickSave();               // F5
 
     std::string path;  // of the level shown
     LevelCache cache;
@@ -132,6 +156,9 @@ class LevelSession : public Scene {
     LevelRenderer renderer;
     std::uint32_t lastWatch = 0;
     bool heroStepping = false;  // a step was taken whose end no update has seen
+    bool begun = false;         // played: a session only tried (a save laid on it) logs nothing
+    std::string saveFile;       // empty: no saving
+    std::string firstMapPath;
     // Declared last: its scripts borrow the session and its levels until they go.
     std::unique_ptr<StoryScripts> scripts;
 };

@@ -325,3 +325,5 @@ int StoryScripts::random(int n) {
 }
 
 void StoryScripts::log(std::string_view text) { gameLog << text << std::endl; }
+
+bool StoryScripts::save(std::string& why) { return session.saveGame(why); }

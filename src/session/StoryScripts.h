@@ -76,6 +76,7 @@ class StoryScripts {
     HeroPlace heroPlace() const;
     int random(int n);
     void log(std::string_view text);
+    bool save(std::string& why);
 
   private:
     struct Script {

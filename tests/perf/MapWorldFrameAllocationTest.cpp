@@ -70,6 +70,7 @@ TEST(MapWorldFrameAllocationTest, FramesWithKeysWalkingAndWanderingAllocateNothi
     GameEngine::timerInstaller = installNoTimer;
     auto made = std::make_unique<LevelSession>(std::move(level), loader, "test.tmx");
     LevelSession& session = *made;
+    session.begin();
     GameEngine engine(std::move(made));
     FpsCounter fps(makecol(255, 100, 100));
     std::uint32_t now = 1000;

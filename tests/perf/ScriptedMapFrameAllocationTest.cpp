@@ -67,6 +67,7 @@ TEST(ScriptedMapFrameAllocationTest, FramesWithAScriptThatWaitsForNothingAllocat
     ASSERT_EQ(level->scriptPath(), "story.lua");
 
     LevelSession session(std::move(level), loader, "test.tmx");
+    session.begin();
     std::uint32_t now = 1000;
     for (int frame = 0; frame < 10; ++frame) {  // on_enter runs and ends
         now += TICKS_PER_FRAME;

@@ -96,7 +96,9 @@ std::unique_ptr<LevelSession> SessionTest::start(const std::string& path) {
     error = {};
     std::unique_ptr<Level> first = reader.load(path, error);
     if (!first) return nullptr;
-    return std::make_unique<LevelSession>(std::move(first), reader, path);
+    auto session = std::make_unique<LevelSession>(std::move(first), reader, path);
+    session->begin();
+    return session;
 }
 
 MapText SessionTest::doorToArrive() const {
