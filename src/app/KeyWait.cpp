@@ -16,7 +16,9 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(1);
 
 }  // namespace
 
-int waitForKeyOrStop() {
+void waitForKeyOrStop() { readKeyOrStop(); }
+
+int readKeyOrStop() {
     if (!keyboard_driver) return 0;
     while (true) {
         if (keypressed()) return readkey();

@@ -5,7 +5,9 @@
 // button ends it without anything being put into the library's key buffer.
 // [main thread only]
 
-// Returns after reading one key (its value, as readkey gives it) or once a stop
-// is requested (0). Without an installed keyboard there is no key to wait for: it
-// returns 0 at once, as the library's readkey does then.
-int waitForKeyOrStop();
+// Returns after reading one key (its value is not wanted) or once a stop is
+// requested. Without an installed keyboard there is no key to wait for: it
+// returns at once, as the library's readkey does then.
+void waitForKeyOrStop();
+// The same, giving the key as readkey gives it, or 0 for a stop (or no keyboard).
+int readKeyOrStop();

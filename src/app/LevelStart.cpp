@@ -76,8 +76,9 @@ std::unique_ptr<LevelSession> chooseStart(SavedStart& saved) {
     }
     printStatusLine("Press Enter to continue, N for a new game", makecol(255, 255, 0));
     while (true) {
-        const int scancode = waitForKeyOrStop() >> 8;
-        if (scancode == 0 || scancode == KEY_N) return nullptr;  // a stop: the new game ends at once
+        const int scancode = readKeyOrStop() >> 8;
+        if (scancode == 0 || scancode == KEY_N)
+            return nullptr;  // a stop: the new game ends at once
         if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD) return saved.take();
     }
 }
@@ -105,7 +106,8 @@ int playLoadedLevel(const LaunchOptions& options) {
         options.savePath.empty() ? SavePaths::defaultFile(options.mapPath) : options.savePath;
     SavedStart saved(loader, options.mapPath, saveFile);
     std::unique_ptr<LevelSession> session = chooseStart(saved);
-    if (!session) session = std::make_unique<LevelSession>(std::move(level), loader, options.mapPath);
+    if (!session)
+        session = std::make_unique<LevelSession>(std::move(level), loader, options.mapPath);
     session->useSaveFile(saveFile, options.mapPath);
     clear_bitmap(screen);
     session->begin();

@@ -367,9 +367,8 @@ bool LevelSession::placeHero(const std::string& mapPath, Point cell, std::int32_
                              std::string& why) {
     Level* target = visit(mapPath, why);
     if (!target) return false;
-    if (!target->isOpen(cell) ||
-        (target->grid().isOccupied(cell.x, cell.y) &&
-         target->grid().occupantAt(cell) != walker.get())) {
+    if (!target->isOpen(cell) || (target->grid().isOccupied(cell.x, cell.y) &&
+                                  target->grid().occupantAt(cell) != walker.get())) {
         why = "map " + mapPath + ": the hero's cell (" + std::to_string(cell.x) + "," +
               std::to_string(cell.y) + ") is outside the map, closed or taken";
         return false;

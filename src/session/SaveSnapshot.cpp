@@ -101,8 +101,9 @@ SaveGame SaveSnapshot::take(LevelSession& session, const std::string& firstMap,
     game.heroCell = session.hero().getPosition();
     game.heroFacing = session.hero().getFacing();
     game.story = session.stories().story();
-    session.forEachLevel(
-        [&](const std::string& path, const Level& level) { game.maps.push_back(mapOf(path, level)); });
+    session.forEachLevel([&](const std::string& path, const Level& level) {
+        game.maps.push_back(mapOf(path, level));
+    });
     return game;
 }
 
