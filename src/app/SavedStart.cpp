@@ -1,10 +1,11 @@
 #include "app/SavedStart.h"
 
+#include <filesystem>
+
 #include "save/SaveFile.h"
 #include "save/SaveFormat.h"
 #include "save/SavePaths.h"
 #include "session/SaveSnapshot.h"
-#include "tmx/PathJoin.h"
 
 SavedStart::SavedStart(const LevelLoader& loader, const std::string& mapPath,
                        const std::string& saveFile) {
@@ -23,8 +24,10 @@ bool SavedStart::tryFile(const LevelLoader& loader, const std::string& mapPath,
         if (!missing) refused.push_back(why);
         return false;
     }
+    // Both from the root: the save keeps the first map relative to its own folder,
+    // the command line names it from the working folder.
     const std::string savedFirst = SavePaths::resolveFromSave(game.firstMap, saveFile);
-    if (tmx::PathJoin::normalise(savedFirst) != tmx::PathJoin::normalise(mapPath)) {
+    if (savedFirst != std::filesystem::absolute(mapPath).lexically_normal().string()) {
         refused.push_back(file + ": it is a save of the world that starts at " + savedFirst);
         return false;
     }

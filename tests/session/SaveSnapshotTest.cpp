@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actors/Character.h"
+#include "app/SavedStart.h"
 #include "log/Logs.h"
 #include "save/SaveFile.h"
 #include "save/SaveFormat.h"
@@ -99,6 +100,35 @@ TEST_F(SaveSnapshotTest, ASaveContinuedGivesTheSameWorldAcrossMaps) {
     SaveGame sameTime = again;
     sameTime.written = first.written;
     EXPECT_TRUE(sameTime == first);
+}
+
+// The start-up finds the save of the world it starts whether the first map is named
+// from the working folder (as players do) or from the root; another world's save
+// it refuses.
+TEST_F(SaveSnapshotTest, TheStartUpOffersTheSaveOfTheWorldItStarts) {
+    writeWorld();
+    write("other.tmx", MapText{});
+    const std::string absolute = std::filesystem::absolute("a.tmx").string();
+    for (const std::string& firstMap : {std::string("a.tmx"), absolute}) {
+        std::filesystem::remove_all("saves");
+        LevelLoader reader = loader();
+        std::unique_ptr<Level> first = reader.load(firstMap, error);
+        ASSERT_TRUE(first) << error.message();
+        LevelSession played(std::move(first), reader, firstMap);
+        played.useSaveFile("saves/a.json", firstMap);
+        played.begin();
+        std::string why;
+        ASSERT_TRUE(played.saveGame(why)) << why;
+
+        SavedStart same(reader, firstMap, "saves/a.json");
+        EXPECT_TRUE(same.canContinue()) << firstMap;
+        EXPECT_EQ(same.refusals(), std::vector<std::string>{}) << firstMap;
+        SavedStart other(reader, "other.tmx", "saves/a.json");
+        EXPECT_FALSE(other.canContinue()) << firstMap;
+        ASSERT_EQ(other.refusals().size(), 1u) << firstMap;
+        EXPECT_EQ(other.refusals()[0], "saves/a.json: it is a save of the world that starts at " +
+                                           std::filesystem::absolute("a.tmx").string());
+    }
 }
 
 TEST_F(SaveSnapshotTest, ASaveTheEditedWorldNoLongerMatchesIsRefusedWithWhy) {
