@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -59,6 +61,22 @@ bool readText(const std::string& path, std::string& text, std::string& fault, bo
     return problem.empty();
 }
 
+// Whether `name` is a temporary file of the save named `saveName` (NAME.tmp-PID
+// or NAME.bak.tmp-PID) whose process is gone: one a killed run left behind.
+bool leftByAGoneProcess(const std::string& name, const std::string& saveName) {
+    for (const std::string& prefix : {saveName + ".tmp-", saveName + ".bak.tmp-"}) {
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return false;
+        }
+        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        return owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
+    }
+    return false;
+}
+
 // Where a link cannot be made: file systems without hard links.
 bool noLinksHere(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK ||
@@ -99,10 +117,11 @@ bool SaveFile::write(const SaveGame& game, std::string& error) const {
     try {
         text = SaveFormat::toText(game);
     } catch (const std::invalid_argument& e) {
-        error = "cannot save: " + filePath + ": " + e.what();
+        error = filePath + ": " + e.what();
         return false;
     }
     if (!makeFolders(folderOf(filePath), error)) return false;
+    removeLeftovers();
     std::string oldText;
     std::string fault;
     bool missing = false;
@@ -111,14 +130,14 @@ bool SaveFile::write(const SaveGame& game, std::string& error) const {
         SaveGame old;
         const SaveReading reading = SaveFormat::fromText(filePath, oldText, old, fault);
         if (reading == SaveReading::FromNewerTavo) {
-            error = "cannot save: " + fault + "; it is kept as it is";
+            error = fault + "; it is kept as it is";
             return false;
         }
         oldIsGood = reading == SaveReading::Accepted;
     }
     const int failure = replace(text, oldText, oldIsGood);
     if (failure != 0) {
-        error = "cannot save: " + filePath + ": " + describeErrno(failure);
+        error = filePath + ": " + describeErrno(failure);
         return false;
     }
     return true;
@@ -133,11 +152,28 @@ bool SaveFile::makeFolders(const std::string& folder, std::string& error) const 
         if (part.empty() || part == "." || part == "..") continue;
         const int made = disk->makeFolder(part, 0700);
         if (made != 0 && made != EEXIST) {
-            error = "cannot save: " + part + ": " + describeErrno(made);
+            error = part + ": " + describeErrno(made);
             return false;
         }
     }
     return true;
+}
+
+// Every run has a process id of its own, so what each killed run left would stay
+// for ever: the temporary files of processes that are gone are removed. Those of a
+// running process (another game saving, or a process id in use again) are kept.
+void SaveFile::removeLeftovers() const {
+    namespace fs = std::filesystem;
+    const std::string folder = folderOf(filePath);
+    const std::string saveName = fs::path(filePath).filename().string();
+    std::vector<std::string> leftovers;
+    std::error_code failed;
+    for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const std::string name = entry->path().filename().string();
+        if (leftByAGoneProcess(name, saveName)) leftovers.push_back(folder + "/" + name);
+    }
+    for (const std::string& path : leftovers) disk->remove(path);
 }
 
 int SaveFile::writeTemporary(const std::string& path, const std::string& text) const {

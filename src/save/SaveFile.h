@@ -10,7 +10,8 @@
 // then the new one) and FILE.bak a whole backup (the old backup, then the old
 // save), and a failure before the first rename leaves both exactly as they were.
 // A save that the reader refuses is not made the backup: the backup may be the
-// only good save left. A save made by a newer tavo is never written over.
+// only good save left. A save made by a newer tavo is never written over. The
+// temporary files a killed run left (its process gone) go at the next save.
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class SaveFile {
     std::string backupPath() const { return filePath + ".bak"; }
 
     // Writes `game` as the save, making the folders it needs (mode 0700). False
-    // with `error` ("cannot save: saves/village.json: No space left on device")
+    // with `error` ("saves/village.json: No space left on device")
     // when anything fails; the previous save and its backup are then as they were
     // and no temporary file is left.
     bool write(const SaveGame& game, std::string& error) const;
@@ -53,6 +54,7 @@ class SaveFile {
 
   private:
     bool makeFolders(const std::string& folder, std::string& error) const;
+    void removeLeftovers() const;
     int writeTemporary(const std::string& path, const std::string& text) const;
     int linkBackup(const std::string& temporary, const std::string& oldText) const;
     int replace(const std::string& text, const std::string& oldText, bool backUpOld) const;

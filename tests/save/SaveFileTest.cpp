@@ -2,6 +2,7 @@
 // and every damaged or odd file refused with its message, the .bak read instead.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,7 +98,7 @@ TEST(SaveFile, ASaveFromANewerTavoIsNeverWrittenOver) {
     std::string error;
     EXPECT_FALSE(SaveFile("s.json").write(smallSave(), error));
     EXPECT_EQ(error,
-              "cannot save: s.json: was made by a newer tavo (format 2; this one reads "
+              "s.json: was made by a newer tavo (format 2; this one reads "
               "format 1); it is kept as it is");
     EXPECT_EQ(contents("s.json"), newer);
     EXPECT_EQ(folderListing("."), std::vector<std::string>{"s.json"});
@@ -175,7 +176,7 @@ TEST(SaveFile, AFolderThatIsAFileFailsTheWrite) {
     put("saves", "not a folder");
     std::string error;
     EXPECT_FALSE(SaveFile("saves/s.json").write(smallSave(), error));
-    EXPECT_EQ(error, "cannot save: saves/s.json: Not a directory");
+    EXPECT_EQ(error, "saves/s.json: Not a directory");
     EXPECT_EQ(contents("saves"), "not a folder");
 }
 
@@ -245,7 +246,7 @@ TEST(SaveFile, AFailureAtAnyCallLosesNeitherTheSaveNorItsBackup) {
         }
         failedCalls.push_back(disk.failedCall);
         EXPECT_FALSE(written) << disk.failedCall;
-        EXPECT_EQ(error, "cannot save: s.json: No space left on device");
+        EXPECT_EQ(error, "s.json: No space left on device");
         EXPECT_EQ(folderListing("."), (std::vector<std::string>{"s.json", "s.json.bak"}))
             << disk.failedCall;
         if (!disk.renamedOverSave) {
@@ -264,6 +265,31 @@ TEST(SaveFile, AFailureAtAnyCallLosesNeitherTheSaveNorItsBackup) {
     EXPECT_EQ(failedCalls,
               (std::vector<std::string>{"create", "write", "fsync", "close", "link",
                                         "rename s.json", "rename s.json.bak", "fsync folder"}));
+}
+
+// A run killed while it saved leaves its temporary files behind, and every run has
+// another process id: the next save removes those of processes that are gone, so
+// that kills never fill the folder, and leaves what a running process may be
+// writing and every other file alone.
+TEST(SaveFile, TemporariesLeftByAKilledRunGoAtTheNextSave) {
+    ScratchDir scratch;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    for (const std::string& name :
+         {"s.json.tmp-" + gone, "s.json.bak.tmp-" + gone, "s.json.tmp-" + running,
+          std::string("s.json.tmp-1x"), "t.json.tmp-" + gone})
+        put(name, "{\"cut");
+    const SaveFile file("s.json");
+    std::string error;
+    ASSERT_TRUE(file.write(smallSave(), error)) << error;
+    std::vector<std::string> left = {"s.json", "s.json.tmp-" + running, "s.json.tmp-1x",
+                                     "t.json.tmp-" + gone};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folderListing("."), left);
 }
 
 TEST(SaveFile, WithoutHardLinksTheBackupIsACopy) {
