@@ -83,7 +83,7 @@ run_thread() {
     local build_dir=$ROOT/build-tsan
     echo "=== sanitize: ThreadSanitizer ($build_dir)"
     # Only what the timer and frame-loop tests run; the unit tests install no timer.
-    configure_and_build thread "$build_dir" --target tavo tavo_glyphs test_live art
+    configure_and_build thread "$build_dir" --target tavo tavo_glyphs tavo_save_check test_live art
     mkdir -p "$REPORTS/thread"
     local status=0
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$SUPPRESSIONS/tsan.supp:log_path=$REPORTS/thread/tsan" \
