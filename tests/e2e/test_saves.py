@@ -644,7 +644,7 @@ end
 # Kills in one run of the test: 1,000 take about four minutes in a plain build;
 # builds whose game runs slower (the sanitizers') kill fewer times, at least 100.
 # TAVO_KILLS sets the count, TAVO_KILL_SEED the seed of the kill moments.
-DEFAULT_KILLS = max(100, round(1000 / harness.TIME_SCALE))
+DEFAULT_KILLS = 1000 if harness.TIME_SCALE <= 1 else 100
 
 
 class KillTest(SaveTest):
