@@ -642,7 +642,8 @@ end
 """
 
 # Kills in one run of the test: 1,000 take about four minutes in a plain build;
-# builds whose game runs slower (the sanitizers') kill fewer times, at least 100.
+# builds whose game runs slower (the sanitizers') kill 100 times: they look for
+# faults in the same code paths, and the count would cost them a quarter hour.
 # TAVO_KILLS sets the count, TAVO_KILL_SEED the seed of the kill moments.
 DEFAULT_KILLS = 1000 if harness.TIME_SCALE <= 1 else 100
 
