@@ -115,7 +115,8 @@ class MapPicture:
                     index = frame[y][x]
                     want = (self.palette.rgb(index) if index
                             else self.picture.pixel(left + x, top + y))
-                    got = shot.pixel(SCALE * (left + x - cam_x), FIELD_TOP + SCALE * (top + y - cam_y))
+                    got = shot.pixel(SCALE * (left + x - cam_x),
+                                     FIELD_TOP + SCALE * (top + y - cam_y))
                     same += close(got, want, TOLERANCE)
             best = max(best, same / (CELL * CELL))
         return best
