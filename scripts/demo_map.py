@@ -27,18 +27,18 @@ from demo import STEP_SECONDS, Recorder, field_visible  # noqa: E402
 from harness import Game, Xvfb  # noqa: E402
 
 # Keys and how long to watch after each. The village's tour: east along the road
-# to the sign and read it, a word with Bren the smith, then up the path, through
-# the house door, a word with Ada inside, and out again.
+# to the sign and read it, a word with Bren the smith, then up the path to the
+# house door, round to the garden's fence and along it to the gate, which is locked
+# (the story, recorded by --story, opens it).
 READ = 1.6
 TOURS = {
     "village": ([("Right", STEP_SECONDS)] * 11 + [("Down", STEP_SECONDS), ("space", READ),
                 ("space", 0.4), ("Right", STEP_SECONDS), ("Up", STEP_SECONDS),
                 ("space", READ), ("Return", READ), ("space", 0.4)]
                 + [("Right", STEP_SECONDS)] * 2 + [("Up", STEP_SECONDS)] * 7
-                + [("Up", 1.4), ("Left", STEP_SECONDS), ("Left", STEP_SECONDS),
-                   ("Up", STEP_SECONDS), ("Left", STEP_SECONDS), ("space", READ), ("space", 0.4),
-                   ("Down", STEP_SECONDS), ("Right", STEP_SECONDS), ("Right", STEP_SECONDS),
-                   ("Down", 2.0)]),
+                + [("Right", STEP_SECONDS)] * 6 + [("Down", STEP_SECONDS)] * 3
+                + [("Right", STEP_SECONDS)] * 3
+                + [("Right", STEP_SECONDS + READ), ("space", 0.4), ("Down", 2.0)]),
 }
 WALK = [("Right", STEP_SECONDS)] * 9 + [("Down", STEP_SECONDS)] * 3
 
