@@ -32,7 +32,7 @@ from scene import CELL, FIELD_TOP, SCALE, STANDING, STEP
 VIEW_W, VIEW_H = 320, 224
 SAMPLE = 8          # one sample per 8x8 block of the window
 TOLERANCE = 8       # the game's 6-bit palette against the editor's 8-bit colours
-MAP_SHARE = 0.8     # of the samples outside the hero's cell that must match
+MAP_SHARE = 0.85    # of the samples outside the hero's cell that must match
 HERO_SHARE = 0.9    # of the hero's cell that must show the standing hero
 REPRESS_S = 1.5     # standing still this long after a key: the step was refused
 KEY_DIRECTIONS = {"Up": "up", "Down": "down", "Left": "left", "Right": "right"}
