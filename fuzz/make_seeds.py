@@ -9,6 +9,7 @@ Run it again after changing it; the files are committed.
 import base64
 import gzip
 import json
+import random
 import struct
 import sys
 import zlib
@@ -950,6 +951,19 @@ def script_seeds():
         [("talk", "talk", "a"), ("step", "step", "b"), ("update", 20), ("update", 40)])
 
 
+# --- scripts in a running map world (fuzz_story)
+#
+# Every choice of the target is a number FuzzedDataProvider takes from the back of
+# the input and every text from the front; bytes that spell nothing in particular
+# still make two maps, two scripts and a run. The seeds are fixed pseudo-random
+# bytes of a few lengths, so that the first runs already reach deep.
+
+def story_seeds():
+    generator = random.Random(19)
+    for length in (64, 256, 1024, 4096):
+        yield "bytes_%d" % length, bytes(generator.randrange(256) for _ in range(length))
+
+
 def main():
     for name, text in INI_SEEDS.items():
         write("fuzz_game_ini", name, text)
@@ -967,6 +981,8 @@ def main():
         write("fuzz_session", name, data)
     for name, data in script_seeds():
         write("fuzz_script", name, data)
+    for name, data in story_seeds():
+        write("fuzz_story", name, data)
     return 0
 
 

@@ -8,8 +8,9 @@
 #
 # Usage: scripts/fuzz.sh [seconds per target]      (default 60; fuzz_session takes half
 #        of that when other targets run too, fuzz_tmx and fuzz_tmj half each when
-#        both run, and fuzz_script a sixth, taken from fuzz_game_ini; see seconds_for)
-# Environment: TAVO_FUZZ_TARGETS (default: all ten), TAVO_FUZZ_KEEP=<folder> keeps
+#        both run, fuzz_script a sixth, taken from fuzz_game_ini, and fuzz_story half,
+#        taken from fuzz_model; see seconds_for)
+# Environment: TAVO_FUZZ_TARGETS (default: all eleven), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
 set -euo pipefail
@@ -17,7 +18,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
-TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script})
+TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script fuzz_story})
 JOBS=${TAVO_JOBS:-2}
 
 # The fuzzing time of one target. fuzz_session's every input runs a whole map world,
@@ -28,7 +29,9 @@ JOBS=${TAVO_JOBS:-2}
 # target's time when both run, so that adding the JSON form kept the total.
 # fuzz_script gets a sixth beside the others, taken from fuzz_game_ini (whose
 # small reader its seconds cover long before they end), so the stage's total
-# stays as it was.
+# stays as it was. fuzz_story (scripts in a running map world, an input a whole
+# session like fuzz_session's) gets half, taken from fuzz_model, whose small
+# queue model its half covers.
 seconds_for() {
     local script_share=$(((SECONDS_PER_TARGET + 5) / 6))
     if ((${#TARGETS[@]} == 1)); then
@@ -36,8 +39,10 @@ seconds_for() {
     elif [[ ($1 == fuzz_tmx || $1 == fuzz_tmj) && " ${TARGETS[*]} " == *" fuzz_tmx "* &&
         " ${TARGETS[*]} " == *" fuzz_tmj "* ]]; then
         echo $(((SECONDS_PER_TARGET + 1) / 2))
-    elif [[ $1 == fuzz_session ]]; then
+    elif [[ $1 == fuzz_session || $1 == fuzz_story ]]; then
         echo $(((SECONDS_PER_TARGET + 1) / 2))
+    elif [[ $1 == fuzz_model && " ${TARGETS[*]} " == *" fuzz_story "* ]]; then
+        echo $((SECONDS_PER_TARGET / 2))
     elif [[ $1 == fuzz_script ]]; then
         echo "$script_share"
     elif [[ $1 == fuzz_game_ini && " ${TARGETS[*]} " == *" fuzz_script "* ]]; then

@@ -6,6 +6,13 @@ namespace {
 
 std::int32_t distance(std::int32_t a, std::int32_t b) { return a > b ? a - b : b - a; }
 
+// How many cells `p` lies outside the square of `radius` round `home`: 0 inside.
+std::int32_t outside(Point p, Point home, std::int32_t radius) {
+    const std::int32_t dx = distance(p.x, home.x) - radius;
+    const std::int32_t dy = distance(p.y, home.y) - radius;
+    return (dx > 0 ? dx : 0) + (dy > 0 ? dy : 0);
+}
+
 }  // namespace
 
 Character::Character(CharacterSetup setup, SpriteSet* sprites)
@@ -15,12 +22,12 @@ Character::Character(CharacterSetup setup, SpriteSet* sprites)
 
 std::int32_t Character::wanderDirection(Random& dice) {
     const Point at = position;
+    const std::int32_t away = outside(at, homeCell, how.radius);
     std::int32_t allowed[4];
     std::uint32_t count = 0;
     for (std::int32_t direction : {DIR_UP, DIR_DOWN, DIR_RIGHT, DIR_LEFT}) {
-        const Point to = at + directionVector(direction);
-        if (distance(to.x, homeCell.x) <= how.radius && distance(to.y, homeCell.y) <= how.radius)
-            allowed[count++] = direction;
+        const std::int32_t after = outside(at + directionVector(direction), homeCell, how.radius);
+        if (after == 0 || after < away) allowed[count++] = direction;
     }
     if (count == 0) return 0;
     return allowed[dice.below(count)];

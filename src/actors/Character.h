@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/CharacterSetup.h"
+#include "actors/Route.h"
 #include "world/Being.h"
 
 class Random;
@@ -34,6 +35,11 @@ class Character : public Being {
     bool isListening() const { return listening; }
     void setListening(bool on) { listening = on; }
 
+    // A hidden character is off the grid, undrawn and takes no steps (the level
+    // hides and shows it).
+    bool isHidden() const { return hidden; }
+    void setHidden(bool on) { hidden = on; }
+
     // At most one step waits in the queue for each character.
     bool hasStepQueued() const { return stepQueued; }
     void setStepQueued(bool queued) { stepQueued = queued; }
@@ -44,8 +50,15 @@ class Character : public Being {
     bool isTimed() const { return timed; }
     void setTimed(bool on) { timed = on; }
 
+    // A walk to a goal cell that a script asked for; while one is under way (or
+    // its end has not been read) it replaces the character's own movement.
+    // Started and cleared through the CharacterDirector.
+    Route& route() { return walkRoute; }
+    RouteState routeState() const { return walkRoute.state(); }
+
     // A step that keeps it within its radius of home, chosen by `dice`; 0 when the
-    // radius allows none.
+    // radius allows none. Away from home (after a route), only steps that bring it
+    // back toward the square round home are allowed.
     std::int32_t wanderDirection(Random& dice);
     // Patrol: the step toward the current point, along x first and then y; on the
     // point, it turns to the next one (back and forth) first. 0 without a path.
@@ -59,9 +72,11 @@ class Character : public Being {
     SpriteSet* sheet;  // borrowed from the level
     Point homeCell = VEC_ZERO;
     bool listening = false;
+    bool hidden = false;
     bool stepQueued = false;
     bool timed = false;
     std::uint32_t dueMs = 0;
     std::size_t target = 0;  // index into how.path
     bool forward = true;     // walking the path from its first point to its last
+    Route walkRoute;
 };

@@ -18,11 +18,12 @@ CharacterDirector::CharacterDirector(const Cast& cast, std::uint64_t seed) : cas
 }
 
 void CharacterDirector::think(std::uint32_t nowMs, Map::Map& grid, CharacterQueue& queue) {
+    startLook(nowMs, grid);
     for (std::size_t i = 0; i < cast.size(); ++i) {
         Character& who = *cast[i];
         // Characters out of the window are never drawn; this keeps their steps going.
         who.advanceWalk();
-        if (who.isMoving() || who.hasStepQueued() || who.isListening()) continue;
+        if (who.isHidden() || who.isMoving() || who.hasStepQueued() || who.isListening()) continue;
         const std::int32_t direction = chooseStep(who, dice[i], nowMs);
         if (direction == 0) continue;
         if (!queue.push(Message{MSG_MOVE, direction, &grid, &who})) continue;
@@ -31,7 +32,16 @@ void CharacterDirector::think(std::uint32_t nowMs, Map::Map& grid, CharacterQueu
     }
 }
 
+void CharacterDirector::startLook(std::uint32_t nowMs, Map::Map& grid) {
+    lookGrid = &grid;
+    sinceLastLookMs = lookedBefore ? nowMs - lastLookMs : 0;
+    lastLookMs = nowMs;
+    lookedBefore = true;
+}
+
 std::int32_t CharacterDirector::chooseStep(Character& who, Random& dice, std::uint32_t nowMs) {
+    if (who.routeState() != RouteState::None)
+        return routes.nextStep(who, *lookGrid, sinceLastLookMs);
     switch (who.movement()) {
         case Movement::Wander:
             return wanderStep(who, dice, nowMs);
@@ -65,12 +75,26 @@ void CharacterDirector::deliver(CharacterQueue& queue) {
         Character& who = *static_cast<Character*>(step.subject);
         who.setStepQueued(false);
         ++delivered;
-        if (who.isListening()) continue;
+        if (who.isListening() || who.isHidden()) continue;
         if (who.walk(static_cast<Map::Map*>(step.context), step.param) != 0) continue;
         // Its position is already the new cell; the walk's first tick puts the
         // picture back on the old one. Taken now, so that no picture shows the
         // character standing on its new cell before it has walked there.
         who.advanceWalk();
-        if (who.movement() == Movement::Patrol) who.turnAtPoint();
+        afterStep(who);
     }
 }
+
+void CharacterDirector::afterStep(Character& who) {
+    if (who.routeState() == RouteState::Walking) {
+        routes.walked(who);
+    } else if (who.movement() == Movement::Patrol) {
+        who.turnAtPoint();
+    }
+}
+
+bool CharacterDirector::startRoute(Character& who, Point goal, const Map::Map& grid) {
+    return routes.start(who, goal, grid);
+}
+
+void CharacterDirector::clearRoute(Character& who) { who.route().clear(); }

@@ -1,14 +1,16 @@
 #pragma once
 // One map made in Tiled, ready to play: what playing needs of the file, prepared
-// once when it is built (its size, its path and the files it came from, the tile
-// pictures, the tile layers as drawables split into those under the occupants and
-// those over them, the drawing plan (every layer in order, with its look), the
-// grid that holds occupants and walls, the doors, the signs, where each named
-// object stands and the warnings about what it left out), the palette, the hero's
-// sheet in that palette, where the hero starts, and the characters with their
-// sheets, their step queue and their director. The file's data itself is not
-// kept. Built by LevelBuilder; everything here is owned by the level and borrowed
-// by whoever draws or walks on it.
+// once when it is built (its size, its path and the files it came from, its
+// script, the tile pictures, the tile layers as drawables split into those under
+// the occupants and those over them, the drawing plan (every layer in order, with
+// its look), the grid that holds occupants and walls, the doors, the signs, the
+// triggers, where each named object stands and the warnings about what it left
+// out), the palette, the hero's sheet in that palette, where the hero starts, and
+// the characters with their sheets, their step queue and their director. Of the
+// file's data only each tile layer's GIDs and a lean copy of the tilesets are
+// kept, so that a cell can take another tile while the game runs (setTile).
+// Built by LevelBuilder; everything here is owned by the level and borrowed by
+// whoever draws or walks on it.
 // [main thread only]
 #include <allegro.h>
 
@@ -26,12 +28,26 @@
 #include "level/Doors.h"
 #include "level/DrawPlan.h"
 #include "level/LayerLooks.h"
+#include "level/LayerTiles.h"
 #include "level/LevelWarnings.h"
 #include "level/Signs.h"
 #include "level/TileGraphics.h"
+#include "level/TileTable.h"
+#include "level/Triggers.h"
 #include "tmx/TmxMap.h"
 #include "world/Map.h"
 #include "world/Point.h"
+
+// What became of a Level::setTile.
+enum class TileChange { Done, NoSuchLayer, OutsideMap, BadTile };
+
+// One cell given another tile while the game ran (gid 0: emptied).
+struct ChangedTile {
+    std::string layer;
+    std::int32_t x;
+    std::int32_t y;
+    std::uint32_t gid;  // flip bits kept
+};
 
 class Level {
   public:
@@ -49,6 +65,10 @@ class Level {
     // Every file the level was made from (the map, its .tsx files and pictures,
     // the character sheets the map names): an edit to any of them reloads it.
     const std::vector<std::string>& files() const { return fileList; }
+    // The map's script: its `script` property as a path (resolved as every path a
+    // property gives, tmx::PathJoin::ofProperty); empty when it has none. Not one
+    // of files(): the script is watched apart, and an edit to it keeps the level.
+    const std::string& scriptPath() const { return script; }
     std::int32_t width() const { return columns; }
     std::int32_t height() const { return rows; }
     std::int32_t tileWidth() const { return cellWidth; }
@@ -80,6 +100,7 @@ class Level {
     Point heroStart() const { return start; }
     const Doors& doors() const { return exits; }
     const Signs& signs() const { return notices; }
+    const Triggers& triggers() const { return stepAreas; }
     // What the map holds that the level leaves out, one text each: "FILE: object
     // ID 'NAME': what", in the order found. At most LevelWarnings::MAX_KEPT are
     // kept; warningsLeftOut() counts the rest.
@@ -106,6 +127,31 @@ class Level {
     Character* characterAt(Point cell) const;
     CharacterQueue& characterSteps() { return *steps; }
     CharacterDirector& characterDirector() { return *director; }
+    // The first character of the cast named `name`, hidden or not; null when none
+    // (and for the empty name: unnamed characters cannot be asked for).
+    // Borrowed from the level.
+    Character* findCharacter(const std::string& name) const;
+    // Takes the character off the grid: it neither blocks, nor is found by
+    // characterAt, nor is drawn, nor steps. False when there is no such
+    // character; hiding a hidden one changes nothing.
+    bool hideCharacter(const std::string& name);
+    // Puts a hidden character back on its cell, or on the nearest free open cell
+    // when that one is now taken or closed (it stays hidden while no cell is
+    // free). False when there is no such character; showing a shown one changes
+    // nothing. Allocates (nearestFreeCell).
+    bool showCharacter(const std::string& name);
+
+    // Gives cell (x, y) of the first tile layer named `layerName` (in the map's
+    // order, groups flattened, hidden layers too) the tile `gid` (flip bits as
+    // Tiled writes them; 0 empties it), as if the map file had it there: what is
+    // drawn and the walls of every cell the old and the new tile reach. BadTile:
+    // negative, above 32 bits, a tile of no tileset of the map, or one whose
+    // picture cannot be cut. Allocates; not for every frame.
+    TileChange setTile(const std::string& layerName, int x, int y, std::int64_t gid);
+    // Every cell setTile changed, in the order first changed, one entry per layer
+    // and cell with its latest GID: enough to change a fresh read of the map the
+    // same way.
+    const std::vector<ChangedTile>& tileChanges() const { return changes; }
 
   private:
     friend class LevelBuilder;
@@ -116,13 +162,18 @@ class Level {
     // closed cell itself. No walking request carries it, so moves are answered
     // by the exits alone, as on the built-in map.
     static constexpr std::uint8_t CLOSED_CELL = 0x10;
+    static_assert(CLOSED_CELL == CellWalls::CLOSED, "LevelWalls lays the tiles' bit as it is");
     std::size_t index(Point p) const {
         return static_cast<std::size_t>(p.y) * static_cast<std::size_t>(columns) +
                static_cast<std::size_t>(p.x);
     }
+    // The tile reach above, from the pictures made so far.
+    void measureTileReach();
+    void recordChange(std::size_t layer, Point cell, std::uint32_t gid);
 
     std::string mapPath;
     std::vector<std::string> fileList;
+    std::string script;
     std::int32_t columns;
     std::int32_t rows;
     std::int32_t cellWidth;
@@ -131,6 +182,10 @@ class Level {
     std::unique_ptr<Map::Map> cells;
     std::vector<LayerCells> under;
     std::vector<LayerCells> over;
+    TileTable tileTable;
+    std::vector<LayerTiles> tileLayers;  // every tile layer, in the map's order
+    std::vector<ChangedTile> changes;
+    std::unordered_map<std::uint64_t, std::size_t> changeAt;  // layer << 32 | cell -> changes
     int reachUp = 0;
     int reachRight = 0;
     int reachLeft = 0;
@@ -148,6 +203,7 @@ class Level {
     Point start = VEC_ZERO;
     Doors exits;
     Signs notices;
+    Triggers stepAreas;
     LevelWarnings notes;
     std::unordered_map<std::string, Point> places;  // a name's first object's cell
     // Declared in the order they depend on each other: the characters borrow the

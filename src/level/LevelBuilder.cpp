@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
-#include <unordered_map>
 
 #include "actors/Random.h"
 #include "gfx/PaletteMapper.h"
@@ -11,16 +10,14 @@
 #include "level/CharacterReader.h"
 #include "level/DrawPlanBuilder.h"
 #include "level/LevelObjects.h"
+#include "level/LevelWalls.h"
 #include "level/ObjectCell.h"
 #include "level/PaletteChoice.h"
 #include "level/TileSprite.h"
-#include "level/TileWalls.h"
 #include "log/Logs.h"
-#include "world/Direction.h"
 
 namespace {
 
-static_assert(CellWalls::CLOSED == 0x10, "a closed cell's bit beside the direction bits");
 const Point FIXED_HERO_START = {2, 2};
 
 // FNV-1a: a stable number for a text, the same on every build.
@@ -45,11 +42,12 @@ std::unique_ptr<Level> LevelBuilder::build(const tmx::Map& map, tmx::ReadError& 
     const PaletteMapper mapper(level->colours);
     if (!mapTilePictures(map, pictures, mapper, *level, error)) return nullptr;
     if (!layOutLayers(map, *level, error)) return nullptr;
-    measureTileReach(*level);
-    closeWalls(map, *level);
+    level->measureTileReach();
+    LevelWalls::closeAll(level->tileLayers, level->tileTable, *level->cells);
     const LevelObjects objects(map);
     level->exits.read(objects, level->notes);
     level->notices.read(objects, level->notes);
+    level->stepAreas.read(objects, level->notes);
     namePlaces(objects, *level);
     findHeroStart(objects, *level);
     if (!DrawPlanBuilder::build(map, pictures, mapper, *level, error)) return nullptr;
@@ -122,15 +120,19 @@ bool LevelBuilder::mapTilePictures(const tmx::Map& map, const MapPictures& pictu
 }
 
 // Tile layers before the first object layer lie under the occupants, the rest
-// over them. Hidden layers are not drawn.
+// over them. Hidden layers are not drawn; every tile layer keeps its GIDs.
 bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const {
     bool pastObjects = false;
+    const std::size_t cellCount = static_cast<std::size_t>(level.width()) * level.height();
     for (const tmx::Layer& layer : map.layers) {
         if (layer.kind == tmx::Layer::Kind::Objects) {
             pastObjects = true;
             continue;
         }
-        if (!layer.visible || layer.kind != tmx::Layer::Kind::Tiles) continue;
+        if (layer.kind != tmx::Layer::Kind::Tiles) continue;
+        level.tileLayers.push_back(LayerTiles{layer.name, layer.tiles.gids, nullptr});
+        level.tileLayers.back().gids.resize(cellCount, 0);
+        if (!layer.visible) continue;
         Level::LayerCells drawables(layer.tiles.gids.size());
         std::uint32_t lastGid = 0, lastDrawable = 0;
         for (std::size_t i = 0; i < drawables.size(); ++i) {
@@ -145,68 +147,11 @@ bool LevelBuilder::layOutLayers(const tmx::Map& map, Level& level, tmx::ReadErro
             }
             drawables[i] = gid == 0 ? 0 : lastDrawable;
         }
-        (pastObjects ? level.over : level.under).push_back(std::move(drawables));
+        std::vector<Level::LayerCells>& side = pastObjects ? level.over : level.under;
+        side.push_back(std::move(drawables));
+        level.tileLayers.back().drawables = side.back().data();
     }
     return true;
-}
-
-// Once, so that the renderer need not look at the tilesets every frame: from
-// the pictures the tile layers use, with their tile offsets.
-void LevelBuilder::measureTileReach(Level& level) {
-    const int tw = level.tileWidth();
-    const int th = level.tileHeight();
-    if (tw <= 0 || th <= 0) return;  // nothing to draw
-    const TileGraphics::Reach& reach = level.pictures->reach();
-    auto cellsPast = [](int pixels, int cell) {
-        return pixels > 0 ? (pixels + cell - 1) / cell : 0;
-    };
-    level.reachUp = cellsPast(reach.above - th, th);
-    level.reachRight = cellsPast(reach.right - tw, tw);
-    level.reachLeft = cellsPast(reach.left, tw);
-    level.reachDown = cellsPast(reach.below, th);
-}
-
-// Every tile layer counts, hidden ones too (a hidden layer of walls is a common
-// way to draw collisions in the editor). What each distinct GID walls is worked
-// out once (TileWalls) and laid on every cell that holds it.
-void LevelBuilder::closeWalls(const tmx::Map& map, Level& level) const {
-    const std::int32_t w = level.width();
-    std::unordered_map<std::uint32_t, std::vector<CellWalls>> byGid;
-    std::uint32_t lastGid = 0;
-    const std::vector<CellWalls>* walls = nullptr;
-    for (const tmx::Layer& layer : map.layers) {
-        if (layer.kind != tmx::Layer::Kind::Tiles) continue;
-        for (std::size_t i = 0; i < layer.tiles.gids.size(); ++i) {
-            const std::uint32_t gid = layer.tiles.gids[i];
-            if ((gid & tmx::GID_MASK) == 0) continue;
-            if (!walls || gid != lastGid) {
-                auto found = byGid.find(gid);
-                if (found == byGid.end()) found = byGid.emplace(gid, TileWalls::of(map, gid)).first;
-                walls = &found->second;
-                lastGid = gid;
-            }
-            const Point cell = {static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w)};
-            for (const CellWalls& wall : *walls)
-                closeCell(level, cell + Point{wall.dx, wall.dy}, wall.bits);
-        }
-    }
-}
-
-// A closed cell is marked closed and closes its neighbours' exits toward it; a
-// side wall closes both cells' exits through that side. All of it in the grid
-// (see Level::CLOSED_CELL); a cell outside the map changes nothing there.
-void LevelBuilder::closeCell(Level& level, Point cell, std::uint8_t bits) {
-    const bool closed = (bits & CellWalls::CLOSED) != 0;
-    if (closed) level.cells->closeExits(cell.x, cell.y, Level::CLOSED_CELL);
-    for (std::uint8_t side : {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT}) {
-        const Point next = cell + directionVector(side);
-        const auto back = static_cast<std::uint8_t>(oppositeDirection(side));
-        if (closed) level.cells->closeExits(next.x, next.y, back);
-        if ((bits & side) != 0) {
-            level.cells->closeExits(cell.x, cell.y, side);
-            level.cells->closeExits(next.x, next.y, back);
-        }
-    }
 }
 
 // Where each name's first object stands: the places doors arrive at.

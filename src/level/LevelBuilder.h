@@ -47,9 +47,6 @@ class LevelBuilder {
     bool mapTilePictures(const tmx::Map& map, const MapPictures& pictures,
                          const PaletteMapper& mapper, Level& level, tmx::ReadError& error) const;
     bool layOutLayers(const tmx::Map& map, Level& level, tmx::ReadError& error) const;
-    static void measureTileReach(Level& level);
-    void closeWalls(const tmx::Map& map, Level& level) const;
-    static void closeCell(Level& level, Point cell, std::uint8_t bits);
     static void namePlaces(const LevelObjects& objects, Level& level);
     void findHeroStart(const LevelObjects& objects, Level& level) const;
     void loadHeroSheet(Level& level) const;

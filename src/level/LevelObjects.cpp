@@ -3,6 +3,7 @@
 #include "level/CharacterReader.h"
 #include "level/Doors.h"
 #include "level/Signs.h"
+#include "level/Triggers.h"
 
 LevelObjects::LevelObjects(const tmx::Map& map) : source(map) {
     for (const tmx::Layer& layer : map.layers)
@@ -15,6 +16,8 @@ void LevelObjects::sort(const tmx::Object& object) {
         warps.push_back(&object);
     } else if (object.type == Signs::CLASS_NAME) {
         notices.push_back(&object);
+    } else if (object.type == Triggers::CLASS_NAME) {
+        stepAreas.push_back(&object);
     } else if (CharacterReader::isCharacter(object)) {
         people.push_back(&object);
     }

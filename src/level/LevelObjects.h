@@ -1,11 +1,10 @@
 #pragma once
 // The objects of one map, sorted in one walk over its object layers in file order:
 // the doors (class `warp`), the signs (`sign`), the characters (`npc`), the
-// objects named `hero`, the first object of every name, and the first object of
-// every name that has points (a patrol's path). Each reader takes its share from
-// here, so no reader walks the layers again and a name is found in one look-up.
-// Borrows the map's objects and names: lives no longer than the map it sorted.
-// [any thread; plain data]
+// triggers (`trigger`), the objects named `hero`, the first object of every name, and the first
+// object of every name that has points (a patrol's path). Each reader takes its share from here, so
+// no reader walks the layers again and a name is found in one look-up. Borrows the map's objects
+// and names: lives no longer than the map it sorted. [any thread; plain data]
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +27,7 @@ class LevelObjects {
     const List& doors() const { return warps; }
     const List& signs() const { return notices; }
     const List& characters() const { return people; }
+    const List& triggers() const { return stepAreas; }
     const List& heroes() const { return heroMarks; }
     // Every name with its first object (the empty name too: unnamed objects).
     const Names& names() const { return firstNamed; }
@@ -41,6 +41,7 @@ class LevelObjects {
     List warps;
     List notices;
     List people;
+    List stepAreas;
     List heroMarks;
     Names firstNamed;
     Names firstLine;

@@ -15,7 +15,10 @@ bool HeroRoute::start(Level& level, const Being& hero, Point target, std::uint32
 bool HeroRoute::plan(Level& level, Point from) {
     next = 0;
     directions.clear();
-    return finder.find(level.grid(), from, goal, directions);
+    // The shortest way round people; else the way they stand on, walked as far as
+    // it goes (they may step aside); none at all when walls and edges leave none.
+    return finder.find(level.grid(), from, goal, directions, PathFinder::Beings::Block) ||
+           finder.find(level.grid(), from, goal, directions, PathFinder::Beings::Ignore);
 }
 
 HeroRoute::Progress HeroRoute::update(Level& level, const Being& hero, const Step& step,
@@ -45,6 +48,6 @@ HeroRoute::Progress HeroRoute::update(Level& level, const Being& hero, const Ste
         walking = false;
         return Progress::Failed;
     }
-    plan(level, at);  // no way now: tried again next frame, until GIVE_UP_MS
-    return Progress::Walking;
+    walking = plan(level, at);  // walls closed the way: given up at once
+    return walking ? Progress::Walking : Progress::Failed;
 }

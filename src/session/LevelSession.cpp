@@ -148,7 +148,7 @@ void LevelSession::update(std::uint32_t nowMs) {
     noticeStepEnd();
     if (const Door* door = doors.arrival(*level, *walker)) travel(*door);
     scripts->update(nowMs);
-    talk.endListeningUnless(scripts->busy());
+    if (talk.listensForScript() && !scripts->busy()) talk.endListening();
     if (nowMs - lastWatch < WATCH_INTERVAL_MS) return;
     lastWatch = nowMs;
     if (cache.changed(path)) reload();

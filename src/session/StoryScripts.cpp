@@ -34,7 +34,18 @@ ScriptWorld::Outcome outcomeOf(TileChange change) {
 }  // namespace
 
 StoryScripts::StoryScripts(LevelSession& session, std::uint32_t seed)
-    : session(session), dice(Random::mix(seed ^ DICE_SALT)) {}
+    : session(session),
+      memoryLimit(ScriptBudget::MEMORY_LIMIT),
+      instructionLimit(ScriptBudget::INSTRUCTION_LIMIT),
+      dice(Random::mix(seed ^ DICE_SALT)) {}
+
+void StoryScripts::limit(std::size_t memoryBytes, std::int64_t instructions) {
+    memoryLimit = memoryBytes;
+    instructionLimit = instructions;
+    if (!host) return;
+    host->budget().setMemoryLimit(memoryLimit);
+    host->budget().setInstructionLimit(instructionLimit);
+}
 
 StoryScripts::~StoryScripts() = default;
 
@@ -59,9 +70,11 @@ bool StoryScripts::prepare(const std::string& path, const Level& level, std::str
 bool StoryScripts::open(const std::string& path, const std::string& file, std::string& error) {
     std::string source;
     if (!ScriptSource::read(file, source, error)) return false;
-    if (!host) host = std::make_unique<ScriptHost>(storyState, [this](const std::string& m) {
-        report(m);
-    });
+    if (!host) {
+        host = std::make_unique<ScriptHost>(storyState,
+                                            [this](const std::string& m) { report(m); });
+        limit(memoryLimit, instructionLimit);
+    }
     auto world = std::make_unique<StoryWorld>(*this, path);
     std::unique_ptr<MapScript> script = host->open(*world, file, source, error);
     if (!script) return false;
@@ -246,7 +259,7 @@ StoryScripts::Outcome StoryScripts::walkTo(MapScript& owner, const std::string& 
     if (!level->isInside(goal)) return Outcome::OutsideMap;
     // Only the level shown moves: on another one nobody would ever arrive.
     const bool planned = path == session.currentPath() &&
-                         level->characterDirector().startRoute(*who, goal, level->grid(), now);
+                         level->characterDirector().startRoute(*who, goal, level->grid());
     walks.push_back(Walk{&owner, path, std::string(name), !planned});
     return Outcome::Done;
 }

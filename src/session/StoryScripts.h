@@ -60,6 +60,9 @@ class StoryScripts {
     void boxDropped();
 
     StoryState& story() { return storyState; }
+    // Lower limits than the engine's own, for fuzzing: the memory all scripts may
+    // hold together and the instructions one run may take.
+    void limit(std::size_t memoryBytes, std::int64_t instructions);
 
     // The scripts' requests (StoryWorld), on the level at `path` and the hero.
     void say(MapScript& owner, std::string_view text);
@@ -107,6 +110,8 @@ class StoryScripts {
 
     LevelSession& session;
     StoryState storyState;
+    std::size_t memoryLimit;
+    std::int64_t instructionLimit;
     std::unique_ptr<ScriptHost> host;  // before the scripts: they go first
     std::map<std::string, Script> scripts;  // by map path
     std::vector<BoxRequest> boxQueue;

@@ -2,6 +2,7 @@
 
 #include "gfx/InterfaceColours.h"
 #include "gfx/PaletteMapper.h"
+#include "talk/BoxPainter.h"
 #include "talk/TextPager.h"
 
 namespace {
@@ -11,6 +12,8 @@ const std::vector<std::string> NO_LINES;
 static_assert(TalkBox::BOX_X >= 0 && TalkBox::BOX_X + TalkBox::BOX_W <= TalkBox::VIEW_W,
               "the box fits the picture's width");
 static_assert(TalkBox::BOX_Y >= 0, "the box fits the picture's height");
+static_assert(TalkBox::MARKER_W == BoxPainter::MORE_W && TalkBox::MARKER_H == BoxPainter::MORE_H,
+              "the marker's room is the painter's triangle");
 static_assert(TalkBox::MARKER_Y >=
                   TalkBox::TEXT_Y + TalkBox::LINES * TalkBox::LINE_STEP - TalkBox::LINE_GAP,
               "the marker sits below the last line");
@@ -47,19 +50,7 @@ const std::vector<std::string>& TalkBox::lines() const {
 
 void TalkBox::draw(BITMAP* dest, int panel, int border, int ink) const {
     if (!dest || !isOpen()) return;
-    rectfill(dest, BOX_X, BOX_Y, BOX_X + BOX_W - 1, BOX_Y + BOX_H - 1, panel);
-    rect(dest, BOX_X, BOX_Y, BOX_X + BOX_W - 1, BOX_Y + BOX_H - 1, border);
-    int y = TEXT_Y;
-    for (const std::string& line : pages[current]) {
-        textout_ex(dest, font, line.c_str(), TEXT_X, y, ink, -1);  // -1: the panel shows through
-        y += LINE_STEP;
-    }
-    if (current + 1 < pageCount()) drawMarker(dest, ink);
-}
-
-// Rows narrowing by one pixel a side: 5, 3, 1 wide.
-void TalkBox::drawMarker(BITMAP* dest, int ink) const {
-    for (int row = 0; row < MARKER_H; ++row) {
-        hline(dest, MARKER_X + row, MARKER_Y + row, MARKER_X + MARKER_W - 1 - row, ink);
-    }
+    BoxPainter::frame(dest, BOX_X, BOX_Y, BOX_X + BOX_W - 1, BOX_Y + BOX_H - 1, panel, border);
+    BoxPainter::text(dest, pages[current], TEXT_X, TEXT_Y, LINE_STEP, ink);
+    if (current + 1 < pageCount()) BoxPainter::moreMarker(dest, MARKER_X, MARKER_Y, ink);
 }

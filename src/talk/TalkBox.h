@@ -71,8 +71,6 @@ class TalkBox {
     void draw(BITMAP* dest, int panel, int border, int ink) const;
 
   private:
-    void drawMarker(BITMAP* dest, int ink) const;
-
     std::vector<std::vector<std::string>> pages;
     int current = 0;
 };

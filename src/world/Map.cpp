@@ -131,6 +131,11 @@ void Map::closeExits(std::int32_t x, std::int32_t y, std::uint8_t directions) {
     tiles[index(x, y)].blocked |= directions;
 }
 
+void Map::openExits(std::int32_t x, std::int32_t y, std::uint8_t directions) {
+    if (isOutside(x, y)) return;
+    tiles[index(x, y)].blocked &= static_cast<std::uint8_t>(~directions);
+}
+
 void Map::setOccupied(std::int32_t x, std::int32_t y) { tiles[index(x, y)].state |= TILE_OCCUPIED; }
 
 void Map::clearOccupied(std::int32_t x, std::int32_t y) {

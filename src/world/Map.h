@@ -1,9 +1,9 @@
 #pragma once
 // A rectangular grid of tiles, each cell holding at most one occupant.
 // The map keeps its own records and each occupant's position in step; it borrows
-// its occupants and never creates or deletes one. Tiles never change after
-// construction, so the only obstacles are the grid's edge, other occupants and
-// the blocked bytes the fill tile was given.
+// its occupants and never creates or deletes one. The only obstacles are the
+// grid's edge, other occupants and the cells' blocked bytes: the fill tile's, or
+// the walls a map file's tiles close (closeExits, openExits).
 // [main thread only]
 #include <cstdint>
 
@@ -52,6 +52,9 @@ class Map {
     // map file become the same refusals a fill tile's blocked byte makes. Nothing
     // happens for a cell outside the grid.
     void closeExits(std::int32_t x, std::int32_t y, std::uint8_t directions);
+    // Opens them again, for a cell whose walls are worked out anew after a tile of
+    // the map changed. Nothing happens for a cell outside the grid.
+    void openExits(std::int32_t x, std::int32_t y, std::uint8_t directions);
 
     void setOccupied(std::int32_t x, std::int32_t y);    // cell inside the grid
     void clearOccupied(std::int32_t x, std::int32_t y);  // cell inside the grid
