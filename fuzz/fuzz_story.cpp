@@ -4,9 +4,8 @@
 // gives. After every step: the hero stands on its cell of the shown level, each
 // person is on the grid where it stands unless hidden (then nowhere), and the
 // story keeps its limits. Limits are lowered so that an endless loop costs little.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <allegro.h>
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +28,8 @@ namespace {
 constexpr std::size_t MEMORY_LIMIT = 8u << 20;
 constexpr std::int64_t INSTRUCTIONS = 200000;
 constexpr int MAX_STEPS = 64;
-const int KEYS[] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_W, KEY_S, KEY_SPACE, KEY_ENTER, KEY_F5};
+const int KEYS[] = {KEY_UP, KEY_DOWN,  KEY_LEFT,  KEY_RIGHT, KEY_W,
+                    KEY_S,  KEY_SPACE, KEY_ENTER, KEY_F5};
 
 void save(const char* path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -89,7 +89,8 @@ void step(FuzzedDataProvider& input, LevelSession& session, std::uint32_t& now) 
             break;
         }
         case 8:
-            session.passThrough(Door{Rect{}, tavofuzz::STORY_MAP_PATHS[input.ConsumeIntegralInRange(0, 1)],
+            session.passThrough(Door{Rect(0, 0, 1, 1),
+                                     tavofuzz::STORY_MAP_PATHS[input.ConsumeIntegralInRange(0, 1)],
                                      input.ConsumeBool() ? "spawn" : "nowhere"});
             break;
         default:

@@ -28,8 +28,8 @@ std::string property(const std::string& name, const std::string& value) {
     return "<property name=\"" + name + "\" value=\"" + value + "\"/>";
 }
 
-std::string object(int id, const std::string& name, const std::string& type, int x, int y,
-                   int w, int h, const std::string& props) {
+std::string object(int id, const std::string& name, const std::string& type, int x, int y, int w,
+                   int h, const std::string& props) {
     std::ostringstream out;
     out << "  <object id=\"" << id << "\" name=\"" << name << "\" type=\"" << type << "\" x=\""
         << x * 16 + (w ? 0 : 8) << "\" y=\"" << y * 16 + (h ? 0 : 8) << "\"";

@@ -27,8 +27,8 @@ bool ScriptSource::read(const std::string& path, std::string& source, std::strin
         return false;
     }
     if (static_cast<std::size_t>(info.st_size) > MAX_BYTES) {
-        error = path + ": the script is larger than " + std::to_string(MAX_BYTES / 1024 / 1024) +
-                " MB";
+        error =
+            path + ": the script is larger than " + std::to_string(MAX_BYTES / 1024 / 1024) + " MB";
         return false;
     }
     source.clear();

@@ -3,7 +3,7 @@
 #include "level/Level.h"
 #include "world/Being.h"
 
-bool HeroRoute::start(Level& level, const Being& hero, Point target, std::uint32_t nowMs) {
+bool HeroRoute::start(Level& level, Being& hero, Point target, std::uint32_t nowMs) {
     on = &level;
     goal = target;
     blocked = false;
@@ -21,7 +21,7 @@ bool HeroRoute::plan(Level& level, Point from) {
            finder.find(level.grid(), from, goal, directions, PathFinder::Beings::Ignore);
 }
 
-HeroRoute::Progress HeroRoute::update(Level& level, const Being& hero, const Step& step,
+HeroRoute::Progress HeroRoute::update(Level& level, Being& hero, const Step& step,
                                       std::uint32_t nowMs) {
     if (!walking) return Progress::Failed;
     if (hero.isMoving()) return Progress::Walking;  // the step under way ends first

@@ -22,10 +22,10 @@ class HeroRoute {
     using Step = std::function<int(std::int32_t direction)>;
 
     // Plans from where the hero stands on `level`; false when there is no way.
-    bool start(Level& level, const Being& hero, Point goal, std::uint32_t nowMs);
+    bool start(Level& level, Being& hero, Point goal, std::uint32_t nowMs);
     // Once a frame: the next step when the hero stands, a new plan when blocked.
     // `level` is the level shown: another than the one the walk began on ends it.
-    Progress update(Level& level, const Being& hero, const Step& step, std::uint32_t nowMs);
+    Progress update(Level& level, Being& hero, const Step& step, std::uint32_t nowMs);
     void stop() { walking = false; }
     bool isWalking() const { return walking; }
 

@@ -28,6 +28,7 @@ Level* LevelCache::find(const std::string& path) const {
 void LevelCache::keep(const std::string& path, std::unique_ptr<Level> level) {
     logWarnings(*level);
     Entry& entry = entries[path];
+    if (entry.level) carryScriptChanges(*entry.level, *level);
     entry.files.watch(level->files());
     entry.problem.clear();
     entry.level = std::move(level);
@@ -54,4 +55,14 @@ const std::string& LevelCache::problem(const std::string& path) const {
     static const std::string none;
     const auto known = entries.find(path);
     return known == entries.end() ? none : known->second.problem;
+}
+
+// What the map's script changed stays when the map is read again: its tiles (a
+// change the edited map no longer allows is dropped) and who it hid. People stand
+// where the edited file puts them.
+void LevelCache::carryScriptChanges(const Level& before, Level& after) {
+    for (const ChangedTile& change : before.tileChanges())
+        after.setTile(change.layer, change.x, change.y, change.gid);
+    for (const auto& person : before.characters())
+        if (person->isHidden()) after.hideCharacter(person->setup().name);
 }

@@ -22,7 +22,8 @@ class LevelCache {
     // The level kept for `path`; null when none is.
     Level* find(const std::string& path) const;
     // Keeps `level`, just read from `path`, its files watched from now on, and
-    // drops the one kept before (nobody may stand on that any more). The level's
+    // drops the one kept before (nobody may stand on that any more), after laying
+    // the tiles its script changed and the people it hid on the new one. The level's
     // warnings go to the error log here, once per read.
     void keep(const std::string& path, std::unique_ptr<Level> level);
     // Reads `path` now. Null with `error` when it cannot be read; for a path with a
@@ -44,6 +45,8 @@ class LevelCache {
         FileWatcher files;
         std::string problem;
     };
+
+    static void carryScriptChanges(const Level& before, Level& after);
 
     LevelLoader loader;
     std::map<std::string, Entry> entries;

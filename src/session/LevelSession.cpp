@@ -194,6 +194,13 @@ bool LevelSession::openDoor(const Door& door, Level*& target, Point& spawn,
 }
 
 int LevelSession::walkHero(std::int32_t direction) {
+    // The step that just ended may start a call (a trigger): a cutscene from now.
+    noticeStepEnd();
+    if (scripts->busy()) return STEP_REFUSED;
+    return stepHero(direction);
+}
+
+int LevelSession::stepHero(std::int32_t direction) {
     if (talk.isOpen()) return STEP_REFUSED;
     noticeStepEnd();
     // A step that ended on a door since the last update: the door comes first, as
@@ -286,11 +293,12 @@ bool LevelSession::canWarp(const std::string& map, const std::string& spawn) {
     Point cell = VEC_ZERO;
     std::string why;
     std::string targetProblem;
-    return doors.open(Door{Rect{}, map, spawn}, path, *level, target, cell, why, targetProblem);
+    return doors.open(Door{Rect(0, 0, 1, 1), map, spawn}, path, *level, target, cell, why,
+                      targetProblem);
 }
 
 void LevelSession::takeWarp(const std::string& map, const std::string& spawn) {
-    travel(Door{Rect{}, map, spawn});
+    travel(Door{Rect(0, 0, 1, 1), map, spawn});
 }
 
 void LevelSession::showScriptError(const std::string& message) {

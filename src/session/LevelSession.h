@@ -85,11 +85,13 @@ class LevelSession : public Scene {
     void setFadeMilliseconds(int each) { fade.setMilliseconds(each); }
 
     void reload();  // reads the shown map again now
-    // A walking key: the step, unless the box shows or a door it leads onto
-    // cannot be opened; when the hero's last step has just ended on a door that no
-    // update has taken yet, that door is taken instead. 0 stepped, or Being::walk's
-    // refusal, or STEP_REFUSED.
+    // A walking key: the step, unless the box shows, a script's call runs or
+    // waits, or a door it leads onto cannot be opened; when the hero's last step
+    // has just ended on a door that no update has taken yet, that door is taken
+    // instead. 0 stepped, or Being::walk's refusal, or STEP_REFUSED.
     int walkHero(std::int32_t direction);
+    // The same step for a script's walk: a call that runs does not stop it.
+    int stepHero(std::int32_t direction);
     // The action key: the next page or the end of a talk, or a new one with the
     // character or sign the hero faces.
     void act();

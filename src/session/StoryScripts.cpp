@@ -71,8 +71,8 @@ bool StoryScripts::open(const std::string& path, const std::string& file, std::s
     std::string source;
     if (!ScriptSource::read(file, source, error)) return false;
     if (!host) {
-        host = std::make_unique<ScriptHost>(storyState,
-                                            [this](const std::string& m) { report(m); });
+        host =
+            std::make_unique<ScriptHost>(storyState, [this](const std::string& m) { report(m); });
         limit(memoryLimit, instructionLimit);
     }
     auto world = std::make_unique<StoryWorld>(*this, path);
@@ -94,8 +94,13 @@ void StoryScripts::forget(const MapScript* script) {
     if (shown.owner == script) shown = BoxRequest{};
     for (std::size_t i = boxQueue.size(); i-- > 0;)
         if (boxQueue[i].owner == script) boxQueue.erase(boxQueue.begin() + static_cast<long>(i));
-    for (std::size_t i = walks.size(); i-- > 0;)
-        if (walks[i].owner == script) walks.erase(walks.begin() + static_cast<long>(i));
+    // Walks are only marked: a door a walk's step takes may open a script here
+    // while followWalks goes through them.
+    for (Walk& walk : walks) {
+        if (walk.owner != script) continue;
+        walk.owner = nullptr;
+        walk.givenUp = true;
+    }
 }
 
 void StoryScripts::report(const std::string& message) { session.showScriptError(message); }
@@ -156,9 +161,9 @@ void StoryScripts::followWalks() {
             ++i;
             continue;
         }
-        MapScript* owner = walks[i].owner;
+        MapScript* owner = walks[i].owner;  // null: its script is gone
         walks.erase(walks.begin() + static_cast<long>(i));
-        owner->walkDone(arrived);
+        if (owner) owner->walkDone(arrived);
     }
 }
 
@@ -168,7 +173,7 @@ bool StoryScripts::walkEnded(const Walk& walk, bool& arrived) {
     if (walk.name == "hero") {
         const HeroRoute::Progress progress = heroRoute.update(
             session.currentLevel(), session.hero(),
-            [this](std::int32_t direction) { return session.walkHero(direction); }, now);
+            [this](std::int32_t direction) { return session.stepHero(direction); }, now);
         arrived = progress == HeroRoute::Progress::Arrived;
         return progress != HeroRoute::Progress::Walking;
     }
@@ -228,7 +233,8 @@ void StoryScripts::reloadScript(Script& entry) {
         report(error);
         return;
     }
-    if (entry.script->reload(source)) gameLog << "Script " << entry.file << " reloaded" << std::endl;
+    if (entry.script->reload(source))
+        gameLog << "Script " << entry.file << " reloaded" << std::endl;
 }
 
 void StoryScripts::say(MapScript& owner, std::string_view text) {
@@ -307,7 +313,7 @@ StoryScripts::Outcome StoryScripts::warp(const std::string& path, std::string_vi
 }
 
 HeroPlace StoryScripts::heroPlace() const {
-    const Being& hero = session.hero();
+    Being& hero = session.hero();
     const Point at = hero.getPosition();
     return HeroPlace{at.x, at.y, static_cast<Direction>(hero.getFacing())};
 }

@@ -71,8 +71,7 @@ class StoryScripts {
     Outcome walkTo(MapScript& owner, const std::string& path, std::string_view name, Point goal);
     Outcome face(const std::string& path, std::string_view name, Direction direction);
     Outcome setHidden(const std::string& path, std::string_view name, bool hidden);
-    Outcome setTile(const std::string& path, std::string_view layer, Point cell,
-                    std::int64_t gid);
+    Outcome setTile(const std::string& path, std::string_view layer, Point cell, std::int64_t gid);
     Outcome warp(const std::string& path, std::string_view map, std::string_view spawn);
     HeroPlace heroPlace() const;
     int random(int n);
@@ -94,7 +93,7 @@ class StoryScripts {
         MapScript* owner;
         std::string path;
         std::string name;  // "hero" for the hero
-        bool givenUp;     // ends at the next update, not arrived
+        bool givenUp;      // ends at the next update, not arrived
     };
 
     MapScript* scriptOf(const std::string& path) const;
@@ -112,7 +111,7 @@ class StoryScripts {
     StoryState storyState;
     std::size_t memoryLimit;
     std::int64_t instructionLimit;
-    std::unique_ptr<ScriptHost> host;  // before the scripts: they go first
+    std::unique_ptr<ScriptHost> host;       // before the scripts: they go first
     std::map<std::string, Script> scripts;  // by map path
     std::vector<BoxRequest> boxQueue;
     BoxRequest shown;

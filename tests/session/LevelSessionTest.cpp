@@ -22,8 +22,8 @@
 #include "level/LevelLoader.h"
 #include "log/Logs.h"
 #include "session/LevelSession.h"
-#include "support/Headless.h"
 #include "session/SessionFixture.h"
+#include "support/Headless.h"
 #include "world/Direction.h"
 
 namespace {

@@ -16,8 +16,7 @@ std::string tmxText(const MapText& m) {
     if (!m.script.empty())
         out << " <properties><property name=\"script\" type=\"file\" value=\"" << m.script
             << "\"/></properties>\n";
-    out
-        << " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
+    out << " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\" "
            "tilecount=\"2\" columns=\"2\">\n"
         << "  <image source=\"" << m.tiles << "\" width=\"32\" height=\"16\"/>\n"
         << "  <tile id=\"1\"><properties><property name=\"blocked\" type=\"bool\" "
@@ -68,40 +67,6 @@ std::string lines(const TalkBox& box) {
     for (const std::string& line : box.lines()) all += (all.empty() ? "" : "|") + line;
     return all;
 }
-
-
-        std::unique_ptr<Level> first = reader.load(path, error);
-        if (!first) return nullptr;
-        return std::make_unique<LevelSession>(std::move(first), reader, path);
-    }
-
-    // b.tmx with the object "arrive" on (5,3); returns a map (not written) whose
-    // door on (3,1) leads there.
-    MapText doorToArrive() const {
-        MapText b;
-        b.objects = pointAt(2, "arrive", {5, 3});
-        write("b.tmx", b);
-        MapText a;
-        a.objects = door(2, {3, 1}, "b.tmx", "arrive");
-        return a;
-    }
-
-    // a.tmx with a door at (3,1) to b.tmx's "arrive" (5,3), and b.tmx with a door
-    // at (8,5) back to a.tmx's "back" (1,4). Returns a.tmx's text as written.
-    MapText twoRooms() const {
-        MapText a;
-        a.objects = door(2, {3, 1}, "b.tmx", "arrive") + pointAt(3, "back", {1, 4});
-        write("a.tmx", a);
-        MapText b;
-        b.objects = pointAt(2, "arrive", {5, 3}) + door(3, {8, 5}, "a.tmx", "back");
-        write("b.tmx", b);
-        return a;
-    }
-
-    tavotest::ScratchDir dir;
-    PALETTE palette;
-    tmx::ReadError error;
-};
 
 bool occupiedBy(Level& level, Point cell, const Thing* who) {
     return level.grid().occupantAt(cell) == who;

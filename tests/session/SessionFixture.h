@@ -2,9 +2,8 @@
 // Map worlds for the session's tests: TMX text of small 8-bit test maps written
 // into a scratch folder, and a fixture that starts a session on one through the
 // real loader.
-#include <gtest/gtest.h>
-
 #include <allegro.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Timers.h"
 #include "level/LevelLoader.h"
 #include "session/LevelSession.h"
 #include "support/Headless.h"

@@ -2,9 +2,8 @@
 // engine: when calls run (arrivals, talks, steps), what they do to the world (the
 // box, questions answered with the keys, walks, tiles, hidden people, warps), what
 // lasts across doors and reloads, and how errors and edits of a script show.
-#include <gtest/gtest.h>
-
 #include <allegro.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
@@ -74,7 +73,10 @@ class StoryScriptsTest : public SessionTest {
         press(session, scancode);
         until(session, [&] { return !session.hero().isMoving(); });
     }
+    // Frames until no call runs, waits or is queued; the first frame always runs
+    // (it notices a step that has just ended).
     bool idle(LevelSession& session) {
+        frames(session, 20);
         return until(session, [&] { return !session.stories().busy(); });
     }
 
@@ -84,8 +86,7 @@ class StoryScriptsTest : public SessionTest {
 // ---- When calls run ----------------------------------------------------------
 
 TEST_F(StoryScriptsTest, OnEnterRunsOnceTheMapShowsAndWaitsForTheBoxToClose) {
-    auto session = startWith(
-        "function on_enter() say('Hello there') set('greeted', true) end");
+    auto session = startWith("function on_enter() say('Hello there') set('greeted', true) end");
     ASSERT_TRUE(session) << error.message();
     frames(*session, 60);
     ASSERT_TRUE(session->isTalking());
@@ -129,7 +130,8 @@ TEST_F(StoryScriptsTest, ATalkCallsTheObjectsOnTalkInsteadOfItsText) {
         SCOPED_TRACE(c.what);
         MapText m;
         m.objects = c.object;
-        auto session = startWith("function chat(name) set('talked', name) say('Hi from the script') end", m);
+        auto session =
+            startWith("function chat(name) set('talked', name) say('Hi from the script') end", m);
         ASSERT_TRUE(session) << error.message();
         // The hero on (1,1) faces down, toward (1,2); bob on (2,2) is reached a step right.
         if (c.expectedValue == "bob") step(*session, KEY_RIGHT);
@@ -163,8 +165,12 @@ TEST_F(StoryScriptsTest, AQuestionIsAnsweredWithTheKeys) {
         const char* chosen;
     };
     const std::vector<Case> cases = {
-        {{}, "1"}, {{KEY_DOWN}, "2"}, {{KEY_S}, "2"}, {{KEY_DOWN, KEY_DOWN}, "3"},
-        {{KEY_DOWN, KEY_UP}, "1"}, {{KEY_DOWN, KEY_W, KEY_S, KEY_S}, "3"},
+        {{}, "1"},
+        {{KEY_DOWN}, "2"},
+        {{KEY_S}, "2"},
+        {{KEY_DOWN, KEY_DOWN}, "3"},
+        {{KEY_DOWN, KEY_UP}, "1"},
+        {{KEY_DOWN, KEY_W, KEY_S, KEY_S}, "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + std::to_string(c.keys.size()));
@@ -224,8 +230,10 @@ TEST_F(StoryScriptsTest, SetTileOpensAGateAndItStaysOpenAcrossDoorsAndReloads) {
 TEST_F(StoryScriptsTest, AHiddenCharacterNeitherBlocksNorComesBackUntilShown) {
     MapText m;
     m.objects = pointAt(2, "bob", {2, 1}, "npc", {{"text", "Hi"}});
-    auto session = startWith("function on_enter() hide('bob') end\n"
-                             "function back() show('bob') end", m);
+    auto session = startWith(
+        "function on_enter() hide('bob') end\n"
+        "function back() show('bob') end",
+        m);
     ASSERT_TRUE(session) << error.message();
     idle(*session);
     step(*session, KEY_RIGHT);
@@ -251,10 +259,16 @@ TEST_F(StoryScriptsTest, WalkToArrivesOrSaysItCouldNot) {
     // bob stands on (5,3); the hero on (1,1).
     const std::vector<Case> cases = {
         {"a character, in the open", {}, "walk_to('bob', 8, 1)", {8, 1}, "true"},
-        {"a character, around a wall", {{6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}}, "walk_to('bob', 8, 1)",
-         {8, 1}, "true"},
-        {"a character, to a walled-in cell", {{7, 0}, {8, 1}, {9, 0}}, "walk_to('bob', 8, 0)",
-         {5, 3}, "false"},
+        {"a character, around a wall",
+         {{6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}},
+         "walk_to('bob', 8, 1)",
+         {8, 1},
+         "true"},
+        {"a character, to a walled-in cell",
+         {{7, 0}, {8, 1}, {9, 0}},
+         "walk_to('bob', 8, 0)",
+         {5, 3},
+         "false"},
         {"the hero", {{2, 0}, {2, 1}, {2, 2}}, "walk_to('hero', 3, 1)", {3, 1}, "true"},
     };
     for (const Case& c : cases) {
@@ -296,8 +310,8 @@ TEST_F(StoryScriptsTest, WarpTakesTheHeroAndTheCallGoesOnThere) {
     b.script = "b.lua";
     write("b.lua", "function on_enter() give('arrivals') end");
     write("b.tmx", b);
-    auto session = startWith(
-        "function on_enter() warp('b.tmx', 'arrive') say('You are elsewhere') end");
+    auto session =
+        startWith("function on_enter() warp('b.tmx', 'arrive') say('You are elsewhere') end");
     ASSERT_TRUE(session) << error.message();
     ASSERT_TRUE(until(*session, [&] { return session->isTalking(); }));
     EXPECT_EQ(session->currentPath(), "b.tmx");
