@@ -3,10 +3,12 @@
 Where the hero stands is read off the screen: the game's window onto the map is
 compared with the map editor's own picture of the map (tmxrasterizer, objects left
 out) at the camera a cell would give, and the cell itself must show the hero's
-standing frame over that picture. Tiles that animate (water) are left out, and a
-few cells may differ (people, a tile a script changed): most of the window must
-match. A map smaller than the window shows the same picture wherever the hero
-stands, so the hero's own cell is what tells cells apart there.
+standing frame. Tiles that animate (water) are left out, and a few cells may differ
+(people, a tile a script changed), but nearly all the window must match: on plain
+grass the window of the next cell still matches some 86% (the grass tiles differ
+in a few tufts), a step half-way about as much. A map smaller than the window shows
+the same picture wherever the hero stands, so the hero's own cell is what tells
+cells apart there.
 
 What the talk box says is read with the library's font, line by line, wherever the
 box reaches (a question's box grows upward to hold its answers).
@@ -32,8 +34,8 @@ from scene import CELL, FIELD_TOP, SCALE, STANDING, STEP
 VIEW_W, VIEW_H = 320, 224
 SAMPLE = 8          # one sample per 8x8 block of the window
 TOLERANCE = 8       # the game's 6-bit palette against the editor's 8-bit colours
-MAP_SHARE = 0.85    # of the samples outside the hero's cell that must match
-HERO_SHARE = 0.9    # of the hero's cell that must show the standing hero
+MAP_SHARE = 0.97    # of the samples outside the hero's cell that must match
+HERO_SHARE = 0.9    # of the hero's pixels that must show on its cell
 REPRESS_S = 1.5     # standing still this long after a key: the step was refused
 KEY_DIRECTIONS = {"Up": "up", "Down": "down", "Left": "left", "Right": "right"}
 TEXT_X, ANSWER_X, COLUMNS = 16, 32, 36  # the talk box's text, in the 320x224 picture
@@ -103,22 +105,22 @@ class MapPicture:
         return same / total if total else 0.0
 
     def hero_share(self, shot, cell):
-        """The share of `cell`'s pixels that show the hero standing there (any facing)
-        over the editor's picture."""
+        """The share of the hero's pixels that show on `cell` as it stands there, the
+        best of its four facings (whatever is under it may have changed)."""
         cam_x, cam_y = self.camera(cell)
         left, top = cell[0] * CELL, cell[1] * CELL
         best = 0.0
         for frame in self.frames:
-            same = 0
+            same = total = 0
             for y in range(CELL):
                 for x in range(CELL):
                     index = frame[y][x]
-                    want = (self.palette.rgb(index) if index
-                            else self.picture.pixel(left + x, top + y))
-                    got = shot.pixel(SCALE * (left + x - cam_x),
-                                     FIELD_TOP + SCALE * (top + y - cam_y))
-                    same += close(got, want, TOLERANCE)
-            best = max(best, same / (CELL * CELL))
+                    if index:
+                        total += 1
+                        got = shot.pixel(SCALE * (left + x - cam_x),
+                                         FIELD_TOP + SCALE * (top + y - cam_y))
+                        same += close(got, self.palette.rgb(index), TOLERANCE)
+            best = max(best, same / total)
         return best
 
     def stands_at(self, shot, cell):
