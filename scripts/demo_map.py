@@ -2,8 +2,9 @@
 """Plays a Tiled map in tavo in a virtual display and keeps pictures of it.
 
 Writes <out>/<map name>.png (the window after a walk) and <out>/<map name>.gif
-(the camera following the hero across the map), using the same recorder as
-scripts/demo.py. scripts/demo.sh runs it for the sample village.
+(the camera following the hero across the map, at the game's own 320x240 pixels:
+a long walk at the window's size outgrows what ImageMagick may hold), using the
+same recorder as scripts/demo.py. scripts/demo.sh runs it for the sample village.
 
 With --story, plays the sample village's story instead, as the end-to-end test
 does (tests/e2e/sample_story.py: each step seen to end, each box read, a moment
@@ -93,7 +94,7 @@ def main():
     with Xvfb() as display, Game(config, display, args=["--map", args.map.resolve()]) as game, \
             tempfile.TemporaryDirectory(prefix="tavo-demo-") as work:
         game.start()
-        recorder = Recorder(game, work)
+        recorder = Recorder(game, work, half=True)
         recorder.capture_for(0.6)
         game.keys("space")
         game.wait_for(field_visible, 10, "the map")
