@@ -17,28 +17,13 @@
 
 #include "PairReport.h"
 #include "script/MapScript.h"
+#include "script/QuietWorld.h"
 #include "script/ScriptHost.h"
-#include "script/ScriptWorld.h"
 #include "script/StoryState.h"
 
 namespace {
 
 using namespace tavobench;
-
-class QuietWorld : public ScriptWorld {
-  public:
-    void say(std::string_view) override {}
-    void ask(std::string_view, const std::vector<std::string_view>&) override {}
-    Outcome walkTo(std::string_view, int, int) override { return Outcome::Done; }
-    Outcome face(std::string_view, Direction) override { return Outcome::Done; }
-    Outcome hide(std::string_view) override { return Outcome::Done; }
-    Outcome show(std::string_view) override { return Outcome::Done; }
-    Outcome setTile(std::string_view, int, int, std::int64_t) override { return Outcome::Done; }
-    Outcome warp(std::string_view, std::string_view) override { return Outcome::Done; }
-    HeroPlace hero() override { return {}; }
-    int random(int) override { return 1; }
-    void log(std::string_view) override {}
-};
 
 constexpr const char* SCRIPT =
     "function stepped_on_flowers() set('flowers_seen', true) end\n"

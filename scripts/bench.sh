@@ -19,7 +19,8 @@ ROUNDS=${1:-3}
 MIN_TIME=${TAVO_BENCH_MIN_TIME:-0.5}
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTAVO_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" -j 2 --target bench_frame bench_level bench_characters bench_json >/dev/null
+cmake --build "$BUILD_DIR" -j 2 --target bench_frame bench_level bench_characters bench_json \
+    bench_script bench_story bench_path >/dev/null
 
 json=$BUILD_DIR/bench.json
 echo "bench: $ROUNDS rounds of every benchmark, ${MIN_TIME}s each (the library's frame takes a core)" >&2
@@ -37,11 +38,12 @@ if [[ -n ${TAVO_BENCH_PLOT:-} ]]; then
 fi
 
 # Map worlds: the camera's render, reading a map, a door, 500 walking characters, a JSON
-# map. Each line's ratio is ours against its floor (see bench/LevelBench.cpp,
-# CharacterBench.cpp, JsonReadBench.cpp).
+# map, map scripts, a walk's plan. Each line's ratio is ours against its floor (see
+# bench/LevelBench.cpp, CharacterBench.cpp, JsonReadBench.cpp, ScriptBench.cpp,
+# StoryBench.cpp, PathBench.cpp).
 echo
 echo "map worlds (median of per-turn ratios, ours / floor):"
-for bench in bench_level bench_characters bench_json; do
+for bench in bench_level bench_characters bench_json bench_script bench_story bench_path; do
     (cd "$BUILD_DIR/run" && "$BUILD_DIR/bench/$bench" --benchmark_min_time="$MIN_TIME" \
         --benchmark_format=console 2>/dev/null) |
         sed -n 's/^\([a-z_]*\/[a-z0-9_]*\)[^ ]* .*a_us=\([0-9.k]*\).*b_us=\([0-9.k]*\).* ratio=\([0-9.m]*\).*/  \1: ours \2 us, floor \3 us, ratio \4/p'

@@ -10,7 +10,7 @@
 #        of that when other targets run too, fuzz_tmx and fuzz_tmj half each when
 #        both run, fuzz_script a sixth, taken from fuzz_game_ini, and fuzz_story half,
 #        taken from fuzz_model; see seconds_for)
-# Environment: TAVO_FUZZ_TARGETS (default: all eleven), TAVO_FUZZ_KEEP=<folder> keeps
+# Environment: TAVO_FUZZ_TARGETS (default: all ten), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
 #              written), TAVO_JOBS (build jobs, default 2).
 set -euo pipefail

@@ -263,6 +263,8 @@ StoryScripts::Outcome StoryScripts::walkTo(MapScript& owner, const std::string& 
     Character* who = level ? level->findCharacter(std::string(name)) : nullptr;
     if (!who) return Outcome::NoSuchName;
     if (!level->isInside(goal)) return Outcome::OutsideMap;
+    // One who listens takes no steps: a talk's own script sends its speaker off.
+    who->setListening(false);
     // Only the level shown moves: on another one nobody would ever arrive.
     const bool planned = path == session.currentPath() &&
                          level->characterDirector().startRoute(*who, goal, level->grid());

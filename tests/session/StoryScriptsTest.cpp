@@ -287,6 +287,26 @@ TEST_F(StoryScriptsTest, WalkToArrivesOrSaysItCouldNot) {
     }
 }
 
+TEST_F(StoryScriptsTest, ACharacterCanBeSentOffByTheScriptItsTalkCalled) {
+    MapText m;
+    m.objects = pointAt(2, "bob", {1, 2}, "npc", {{"on_talk", "follow"}});
+    auto session = startWith(
+        "function follow(name)\n"
+        "  say('Follow me')\n"
+        "  set('arrived', walk_to(name, 6, 4))\n"
+        "end",
+        m);
+    ASSERT_TRUE(session) << error.message();
+    session->hero().setFacing(DIR_DOWN);
+    press(*session, KEY_SPACE);
+    frames(*session, 60);
+    ASSERT_EQ(lines(session->talkBox()), "Follow me");
+    press(*session, KEY_SPACE);
+    ASSERT_TRUE(idle(*session));
+    EXPECT_EQ(valueOf(*session, "arrived"), "true");
+    EXPECT_EQ(session->currentLevel().findCharacter("bob")->getPosition(), (Point{6, 4}));
+}
+
 TEST_F(StoryScriptsTest, AWalkBlockedForThreeSecondsGivesUp) {
     // A corridor along row 1, closed at both sides; a standing character in it.
     MapText m;
