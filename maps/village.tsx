@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="village" tilewidth="16" tileheight="16" tilecount="56" columns="8">
- <image source="village.bmp" trans="000000" width="128" height="112"/>
+<tileset version="1.8" tiledversion="1.8.2" name="village" tilewidth="16" tileheight="16" tilecount="64" columns="8">
+ <image source="village.bmp" trans="000000" width="128" height="128"/>
  <tile id="8">
   <properties>
    <property name="blocked" type="bool" value="true"/>
@@ -97,6 +97,11 @@
  <tile id="46">
   <properties>
    <property name="blocked" type="bool" value="true"/>
+  </properties>
+ </tile>
+ <tile id="47">
+  <properties>
+   <property name="wall_up" type="bool" value="true"/>
   </properties>
  </tile>
  <tile id="51">

@@ -17,7 +17,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 
-from harness import Game, Xvfb  # noqa: E402
+from harness import Game, Image, Xvfb  # noqa: E402
 
 # A loop around the start cell, then a bump into the top edge of the map.
 WALK = ["Right", "Right", "Down", "Down", "Left", "Left", "Left", "Up", "Up", "Up", "Up"]
@@ -25,30 +25,55 @@ STEP_SECONDS = 0.7  # a step's four phases take a little more than half a second
 
 
 class Recorder:
-    def __init__(self, game):
-        self.game = game
-        self.frames = []  # (time, picture)
+    """Keeps the screens of a run as the frames of a GIF, each for as long as it showed.
+
+    Frames go to files in `work` as they come (a long run would not fit in memory);
+    with `half`, at the game's own 320x240 pixels (the window shows each of them 2x2):
+    a quarter of the size. A frame the same as the one before only makes that one
+    last longer, and frames closer than `interval` apart are left out."""
+
+    def __init__(self, game, work, half=False, interval=0.06):
+        self.game, self.work, self.half, self.interval = game, Path(work), half, interval
+        self.frames = []  # (time, file)
+        self.last = None  # the pixels of the last frame kept
 
     def capture(self):
-        taken, picture = time.monotonic(), self.game.screenshot()
-        if self.frames and self.frames[-1][1].data == picture.data:
-            return  # nothing moved: the previous frame just stays longer
-        self.frames.append((taken, picture))
+        self.add(self.game.screenshot())
 
-    def capture_for(self, seconds, interval=0.06):
+    def add(self, picture):
+        """A screenshot just taken (by capture, or by whoever drives the game)."""
+        now = time.monotonic()
+        if self.frames and (picture.data == self.last or now - self.frames[-1][0] < self.interval):
+            return
+        self.last = picture.data
+        if self.half:
+            picture = halved(picture)
+        self.frames.append((now, picture.save(self.work / f"frame{len(self.frames):04d}.ppm")))
+
+    def capture_for(self, seconds):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             self.capture()
-            time.sleep(interval)
+            time.sleep(self.interval)
 
-    def save_gif(self, path, work):
+    def save_gif(self, path):
         args = ["convert", "-loop", "0"]
-        for n, (taken, picture) in enumerate(self.frames):
+        for n, (taken, frame) in enumerate(self.frames):
             following = self.frames[n + 1][0] if n + 1 < len(self.frames) else taken + 1.0
-            frame = picture.save(Path(work) / f"frame{n:03d}.ppm")
             args += ["-delay", str(max(2, round((following - taken) * 100))), str(frame)]
         args += ["-layers", "Optimize", str(path)]
         subprocess.run(args, check=True)
+
+
+def halved(picture):
+    """Every other pixel of every other row."""
+    rows = []
+    for y in range(0, picture.height, 2):
+        row, half = picture.row(y), bytearray(picture.width // 2 * 3)
+        for channel in range(3):
+            half[channel::3] = row[channel::6]
+        rows.append(bytes(half))
+    return Image(picture.width // 2, picture.height // 2, b"".join(rows))
 
 
 def field_visible(shot):
@@ -75,9 +100,10 @@ def main():
     ini_path = config.run_dir / "game.ini"
     ini = ini_path.read_text() if ini_path.is_file() else ""
 
-    with Xvfb() as display, Game(config, display, ini=ini) as game:
+    with Xvfb() as display, Game(config, display, ini=ini) as game, \
+            tempfile.TemporaryDirectory(prefix="tavo-demo-") as work:
         game.start()
-        recorder = Recorder(game)
+        recorder = Recorder(game, work)
         recorder.capture_for(0.6)  # the status lines and the key wait
         game.keys("space")
         game.wait_for(field_visible, 10, "the field")
@@ -87,8 +113,7 @@ def main():
             recorder.capture_for(STEP_SECONDS)
         recorder.capture_for(0.8)  # let the fps text settle on a fresh second
         screenshot = game.screenshot().save(out / "tavo.png")
-        with tempfile.TemporaryDirectory(prefix="tavo-demo-") as work:
-            recorder.save_gif(out / "walk.gif", work)
+        recorder.save_gif(out / "walk.gif")
         game.keys("Escape")
         game.wait_exit(10)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds tavo, plays it in a virtual display (no real display needed) and writes
 # its pictures into a folder: tavo.png (the window after a short walk) and
-# walk.gif (the walk) for the built-in field, and village.png and village.gif
-# (the camera following the hero through the sample village).
+# walk.gif (the walk) for the built-in field, village.png and village.gif
+# (the camera following the hero through the sample village), and story.gif (the
+# sample village's story played through: the key, Ada's question, the gate).
 #   scripts/demo.sh                 into build/demo/
 #   scripts/demo.sh FOLDER          into FOLDER
 #   scripts/demo.sh --docs          into docs/screenshots/, the pictures the README shows
@@ -34,10 +35,16 @@ case ${1:-} in
 esac
 
 "$ROOT/scripts/setup.sh" demo
-"$ROOT/scripts/build.sh" tavo art
+targets=(tavo art)
+[[ $field == yes ]] && targets+=(tavo_glyphs)  # the story's demo reads the talk box
+"$ROOT/scripts/build.sh" "${targets[@]}"
 if [[ $field == yes ]]; then
     python3 "$ROOT/scripts/demo.py" --build-dir "$BUILD_DIR" --out "$OUT"
 fi
 for map in "${maps[@]}"; do
     python3 "$ROOT/scripts/demo_map.py" "$map" --build-dir "$BUILD_DIR" --out "$OUT"
 done
+if [[ $field == yes ]]; then
+    python3 "$ROOT/scripts/demo_map.py" "$ROOT/maps/village.tmx" --story \
+        --build-dir "$BUILD_DIR" --out "$OUT"
+fi

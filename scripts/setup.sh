@@ -14,8 +14,11 @@ BUILD_AND_PLAY=(
 )
 
 # The demo plays the game in Xvfb, presses keys with xdotool, finds the window
-# with xdpyinfo and xwininfo, and writes its pictures with ImageMagick.
-DEMO=(xvfb xdotool x11-utils imagemagick python3)
+# with xdpyinfo and xwininfo, and writes its pictures with ImageMagick. The story's
+# demo follows the hero as the end-to-end tests do: against Tiled's picture of the
+# map (tmxrasterizer), reading the talk box with the tests' glyph helper (GoogleTest
+# brings the tests' build).
+DEMO=(xvfb xdotool x11-utils imagemagick python3 tiled libgtest-dev)
 
 # The unit tests and benchmarks, the sanitizer and fuzz builds (clang and its
 # runtime), valgrind, the format check, and Tiled, the map editor whose files

@@ -32,7 +32,7 @@ V = dict(grass=0, grass_tufts=1, grass_clover=2, grass_dark=3, path=4, path_pebb
          sign=39, crown=40, trunk=41,
          wall_left=42, wall_window=43, wall=44, door=45, wall_right=46,
          ridge_left=48, ridge=49, ridge_right=50, eave_left=51, eave=52, eave_right=53,
-         ridge_chimney=54, barrel=55)
+         ridge_chimney=54, barrel=55, gate=47, gate_open=56, reeds_key=57)
 VILLAGE_BLOCKED = ["water", "rock", "rocks_small", "bush", "stump", "sign", "trunk",
                    "wall_left", "wall_window", "wall", "wall_right",
                    "eave_left", "eave", "eave_right", "barrel"]
@@ -40,7 +40,7 @@ VILLAGE_BLOCKED = ["water", "rock", "rocks_small", "bush", "stump", "sign", "tru
 VILLAGE_WALLS = {"fence_top": ["up"], "fence_top_post_left": ["up"],
                  "fence_top_post_right": ["up"], "fence_left": ["left"],
                  "fence_right": ["right"], "fence_corner_left": ["up", "left"],
-                 "fence_corner_right": ["up", "right"]}
+                 "fence_corner_right": ["up", "right"], "gate": ["up"]}
 WATER_FRAMES = [8, 9, 10, 11]
 WATER_FRAME_MS = 250
 
@@ -115,10 +115,10 @@ class Objects:
         self.items.append(dict(name=name, kind=kind, x=x * TILE + 8, y=y * TILE + 8,
                                props=list(props), shape="point"))
 
-    def rectangle(self, name, cell, kind=None, props=()):
+    def rectangle(self, name, cell, kind=None, props=(), size=(1, 1)):
         x, y = cell
-        self.items.append(dict(name=name, kind=kind, x=x * TILE, y=y * TILE, w=TILE, h=TILE,
-                               props=list(props), shape="rectangle"))
+        self.items.append(dict(name=name, kind=kind, x=x * TILE, y=y * TILE, w=size[0] * TILE,
+                               h=size[1] * TILE, props=list(props), shape="rectangle"))
 
     def polyline(self, name, cells):
         x0, y0 = cells[0]
@@ -159,14 +159,16 @@ def layer_xml(layer_id, name, grid):
     return lines
 
 
-def map_xml(width, height, tilesets, layers, objects, after_objects):
-    """layers before the object layer, then the objects, then the layers drawn over them."""
+def map_xml(width, height, tilesets, layers, objects, after_objects, props=()):
+    """layers before the object layer, then the objects, then the layers drawn over them;
+    `props` are the map's own custom properties."""
     layer_count = len(layers) + 1 + len(after_objects)
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" '
              'renderorder="right-down" width="%d" height="%d" tilewidth="%d" tileheight="%d" '
              'infinite="0" nextlayerid="%d" nextobjectid="%d">'
              % (width, height, TILE, TILE, layer_count + 1, len(objects.items) + 1)]
+    lines += properties_xml(list(props), 1)
     for firstgid, source in tilesets:
         lines.append(' <tileset firstgid="%d" source="%s"/>' % (firstgid, source))
     layer_id = 1
@@ -256,7 +258,8 @@ def add_house(details, tops, left, ridge_row):
 
 def add_garden(details, left, top, right, bottom, gate_column):
     """A fenced garden: inside cells left..right, top..bottom; the fence below the bottom row
-    stands on the top edge of the row beneath, with a gap for the gate."""
+    stands on the top edge of the row beneath, with a closed gate between two posts.
+    Returns the gate's cell."""
     details[top][left] = V["fence_corner_left"]
     details[top][right] = V["fence_corner_right"]
     for x in range(left + 1, right):
@@ -267,6 +270,7 @@ def add_garden(details, left, top, right, bottom, gate_column):
     below = bottom + 1
     for x in range(left, right + 1):
         if x == gate_column:
+            details[below][x] = V["gate"]
             continue
         if x == left or x == gate_column + 1:
             details[below][x] = V["fence_top_post_left"]
@@ -279,11 +283,14 @@ def add_garden(details, left, top, right, bottom, gate_column):
         for x in range(left + 1, right):
             if x != gate_column:
                 details[y][x] = [V["flowers_pink"], V["flowers_yellow"]][(y // 2) % 2]
+    return (gate_column, below)
 
 
 def to_gids(grid, firstgid):
     return [[0 if t is None else t + firstgid for t in row] for row in grid]
 
+
+KEY_REEDS = (36, 27)  # the reeds where the story's key lies (a cell of village_layout.txt)
 
 STRING = None
 FILE = "file"
@@ -300,6 +307,8 @@ TEXT_TAM = ("Mind the gate, friend. I walk round this garden every morning and e
             "evening, and I have never once found the fence broken. Still, a fence you stop "
             "checking is a fence that breaks. Ada says I love the fence more than the "
             "flowers. She may be right. Go and say hello to her; the door is open.")
+TEXT_TAM_GARDEN = ("My flowers! I'd forgotten how they smell up close. Mind where you step, "
+                   "friend.")
 TEXT_ADA = ("Oh, a visitor! Wipe your feet on the mat, please. Tam is out walking round "
             "his fence again, I suppose. Help yourself at the table, the bread is fresh.")
 
@@ -317,7 +326,11 @@ def village_map():
     rng = random.Random(9)
     ground, details, tops = village_tiles(layout, rng)
     door = add_house(details, tops, left=20, ridge_row=10)
-    add_garden(details, left=29, top=11, right=35, bottom=15, gate_column=32)
+    gate = add_garden(details, left=29, top=11, right=35, bottom=15, gate_column=32)
+    # The story (maps/village.lua): Ada's key lies in the reeds where the path meets the pond.
+    if layout[KEY_REEDS[1]][KEY_REEDS[0]] != "|":
+        raise SystemExit("village_layout.txt: no reeds at %s for the key" % (KEY_REEDS,))
+    details[KEY_REEDS[1]][KEY_REEDS[0]] = V["reeds_key"]
 
     objects = Objects()
     objects.point("hero", (8, 20))
@@ -331,13 +344,24 @@ def village_map():
                       [prop("pace_ms", 1500, INT), prop("radius", 3, INT)]))
     objects.point("tam", (28, 17), "npc",
                   npc("patrol", "villager_tam.bmp", "right", TEXT_TAM,
-                      [prop("path", "tam_round")]))
+                      [prop("path", "tam_round"), prop("on_talk", "talk_tam")]))
     objects.polyline("tam_round", [(28, 17), (37, 17), (37, 10)])
+    # The story's objects: Tam among his flowers once the gate is open (the script hides
+    # him until then), and the places where a step calls the script.
+    objects.point("tam_in_garden", (33, 12), "npc",
+                  npc("stand", "villager_tam.bmp", "down", TEXT_TAM_GARDEN,
+                      [prop("on_talk", "talk_tam")]))
+    objects.rectangle("reeds", (KEY_REEDS[0], KEY_REEDS[1]), "trigger",
+                      [prop("on_step", "at_reeds")], size=(1, 2))
+    objects.rectangle("gate", gate, "trigger", [prop("on_step", "at_gate")])
+    objects.rectangle("garden", (30, 12), "trigger", [prop("on_step", "in_garden")],
+                      size=(5, 4))
 
     height, width = len(layout), len(layout[0])
     return map_xml(width, height, [(1, "village.tsx")],
                    [("ground", to_gids(ground, 1)), ("details", to_gids(details, 1))],
-                   objects, [("tops", to_gids(tops, 1))])
+                   objects, [("tops", to_gids(tops, 1))],
+                   [prop("script", "village.lua", FILE)])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -371,17 +395,19 @@ def house_map():
     objects.rectangle("front_door", (door_x, height - 2), "warp",
                       [prop("map", "village.tmx", FILE), prop("spawn", "from_house")])
     objects.point("from_village", (door_x, height - 3))
-    objects.point("ada", (3, 5), "npc", npc("stand", "villager_ada.bmp", "down", TEXT_ADA))
+    objects.point("ada", (3, 5), "npc", npc("stand", "villager_ada.bmp", "down", TEXT_ADA,
+                                            [prop("on_talk", "talk_ada")]))
     return map_xml(width, height, [(1, "interior.tsx")],
                    [("ground", to_gids(ground, 1)), ("details", to_gids(details, 1))],
-                   objects, [("tops", to_gids(tops, 1))])
+                   objects, [("tops", to_gids(tops, 1))],
+                   [prop("script", "house.lua", FILE)])
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "maps")
     village_anim = {V["water"]: [(f, WATER_FRAME_MS) for f in WATER_FRAMES]}
     files = {
-        "village.tsx": tileset_xml("village", "village.bmp", 8, 7,
+        "village.tsx": tileset_xml("village", "village.bmp", 8, 8,
                                    tile_properties(V, VILLAGE_BLOCKED, VILLAGE_WALLS),
                                    village_anim),
         "interior.tsx": tileset_xml("interior", "interior.bmp", 8, 3,
