@@ -588,6 +588,9 @@ class Game:
             env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
         else:
             env = self.display.env()
+        # Saved games go to a folder of this run's own unless the test names one: a
+        # save in the user's data folder must not change what a test's start-up shows.
+        env["XDG_DATA_HOME"] = str(self.out_dir / "data")
         env.update(self.extra_env)
         executable, as_user = self.config.tavo, {}
         if self.other_user:
