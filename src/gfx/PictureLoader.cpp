@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "gfx/JpegDecoderTables.h"
 #include "gfx/PictureFile.h"
 
 namespace {
@@ -30,7 +31,9 @@ BITMAP* loadJpeg(const std::string& path, RGB* palette) {
         bytes[i] = static_cast<char>(0xFF);
         bytes[i + 1] = static_cast<char>(0xD9);
     }
-    return load_memory_jpg(bytes.data(), static_cast<int>(size), palette);
+    BITMAP* picture = load_memory_jpg(bytes.data(), static_cast<int>(size), palette);
+    JpegDecoderTables::release();
+    return picture;
 }
 
 }  // namespace

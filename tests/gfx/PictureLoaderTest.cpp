@@ -5,6 +5,9 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +17,17 @@
 #include "gfx/PictureFile.h"
 #include "gfx/PictureLoader.h"
 #include "support/Headless.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVO_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVO_TEST_ASAN 1
+#endif
+#endif
+#ifdef TAVO_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -255,6 +269,55 @@ TEST_F(PictureLoaderTest, AJpegWhoseHeaderLiesOrIsMissingIsRefused) {
         EXPECT_FALSE(PictureLoader::load("lie.jpg", loaded, error));
         EXPECT_EQ(loaded.bitmap, nullptr);
     }
+}
+
+// Bytes the C heap holds now, blocks of any size included.
+std::size_t heapInUse() {
+#ifdef TAVO_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Every quantisation table marker renamed to one the decoder steps over: it reads
+// the Huffman tables, then finds no quantisation table and stops in the headers.
+std::string withoutQuantisationTables(std::string jpeg) {
+    for (std::size_t at = jpeg.find("\xFF\xDB"); at != std::string::npos;
+         at = jpeg.find("\xFF\xDB", at)) {
+        jpeg[at + 1] = 0x2D;
+    }
+    return jpeg;
+}
+
+// The library allocates 2 MB per Huffman table and, stopping in the headers,
+// left them for the next decode to drop: 8 MB a file here.
+TEST_F(PictureLoaderTest, AJpegTheDecoderStopsInTheHeadersLosesNoMemory) {
+    const std::string jpeg = jpegBytes();
+    ASSERT_FALSE(jpeg.empty());
+    const std::string broken = withoutQuantisationTables(jpeg);
+    ASSERT_NE(broken, jpeg);
+    dir.write("broken.jpg", broken);
+    dir.write("good.jpg", jpeg);
+    ASSERT_FALSE(PictureFile("broken.jpg").isRefused()) << "the decoder must see it";
+
+    LoadedPicture loaded;
+    std::string error;
+    ASSERT_FALSE(PictureLoader::load("broken.jpg", loaded, error));  // first use allocates
+    const std::size_t before = heapInUse();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(PictureLoader::load("broken.jpg", loaded, error));
+        EXPECT_EQ(loaded.bitmap, nullptr);
+    }
+    const std::size_t after = heapInUse();
+    EXPECT_LT(after, before + (1u << 20)) << "grew by " << after - before << " bytes";
+
+    // The decoder still works with its tables released.
+    ASSERT_TRUE(PictureLoader::load("good.jpg", loaded, error)) << error;
+    const int depth = bitmap_color_depth(loaded.bitmap.get());
+    const int left = getpixel(loaded.bitmap.get(), 4, 8);
+    EXPECT_TRUE(near(getr_depth(depth, left), 255) && near(getb_depth(depth, left), 0));
 }
 
 }  // namespace
