@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "json/JsonOutline.h"
 #include "save/SaveDocument.h"
 #include "save/SavePrinter.h"
 
@@ -28,27 +29,15 @@ std::string checksumOf(const Json& document) {
     return CHECKSUM_PREFIX + std::string(hex);
 }
 
-// One pass over the text, strings skipped: false when arrays and objects nest
-// deeper than the limit (the library's dump, which the checksum uses, recurses).
+// False when arrays and objects nest deeper than the limit (the library's dump,
+// which the checksum uses, recurses).
 bool shallowEnough(std::string_view text) {
     int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > SaveFormat::MAX_DEPTH) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
+    return JsonOutline::forEachMark(text, [&depth](char mark, std::size_t) {
+        if (mark == '[' || mark == '{') return ++depth <= SaveFormat::MAX_DEPTH;
+        if (mark == ']' || mark == '}') --depth;
+        return true;
+    });
 }
 
 // The parser's description without its "[json.exception.parse_error.101] ".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "json/JsonOutline.h"
 #include "tmx/JsonLocator.h"
 #include "tmx/JsonValue.h"
 #include "tmx/PathJoin.h"
@@ -47,37 +48,28 @@ JsonFile::JsonFile(std::string path, std::string contents)
 
 JsonValue JsonFile::root() const { return JsonValue(*this, document, ""); }
 
-// One pass over the text, strings skipped: the nesting depth, and the values
-// counted by what separates and opens them (a few too many for empty
-// containers, never too few).
+// The nesting depth, and the values counted by what separates and opens them (a
+// few too many for empty containers, never too few).
 void JsonFile::checkShape() const {
     int depth = 0;
     std::int64_t values = 1;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == ',' || c == '[' || c == '{') {
-            if (++values > MAX_VALUES) {
-                throw ReadFault(ReadError{filePath, lineAt(i),
-                                          "JSON error: the file holds more than " +
-                                              std::to_string(MAX_VALUES) + " values"});
-            }
-            if (c != ',' && ++depth > MAX_DEPTH) {
-                throw ReadFault(ReadError{filePath, lineAt(i),
-                                          "JSON error: arrays and objects nest deeper than " +
-                                              std::to_string(MAX_DEPTH) + " levels"});
-            }
-        } else if (c == ']' || c == '}') {
+    JsonOutline::forEachMark(text, [&](char mark, std::size_t at) {
+        if (mark == ']' || mark == '}') {
             --depth;
+            return true;
         }
-    }
+        if (++values > MAX_VALUES) {
+            throw ReadFault(ReadError{filePath, lineAt(at),
+                                      "JSON error: the file holds more than " +
+                                          std::to_string(MAX_VALUES) + " values"});
+        }
+        if (mark != ',' && ++depth > MAX_DEPTH) {
+            throw ReadFault(ReadError{filePath, lineAt(at),
+                                      "JSON error: arrays and objects nest deeper than " +
+                                          std::to_string(MAX_DEPTH) + " levels"});
+        }
+        return true;
+    });
 }
 
 void JsonFile::parse() {
