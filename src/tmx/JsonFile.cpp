@@ -59,9 +59,9 @@ void JsonFile::checkShape() const {
             return true;
         }
         if (++values > MAX_VALUES) {
-            throw ReadFault(ReadError{filePath, lineAt(at),
-                                      "JSON error: the file holds more than " +
-                                          std::to_string(MAX_VALUES) + " values"});
+            throw ReadFault(ReadError{
+                filePath, lineAt(at),
+                "JSON error: the file holds more than " + std::to_string(MAX_VALUES) + " values"});
         }
         if (mark != ',' && ++depth > MAX_DEPTH) {
             throw ReadFault(ReadError{filePath, lineAt(at),
