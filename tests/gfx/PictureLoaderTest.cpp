@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
-
 #include <malloc.h>
 
 #include <cstddef>
