@@ -25,7 +25,9 @@
 #endif
 #endif
 #ifdef TAVO_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of the bytes its heap holds (its public interface;
+// g++ installs no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
