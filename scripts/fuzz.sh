@@ -13,7 +13,8 @@
 #        see seconds_for)
 # Environment: TAVO_FUZZ_TARGETS (default: all eleven), TAVO_FUZZ_KEEP=<folder> keeps
 #              the grown corpora and logs there (the repository's corpora are never
-#              written), TAVO_JOBS (build jobs, default 2).
+#              written), TAVO_JOBS (build jobs, default 2), TAVO_RELWITHDEBINFO_FLAGS
+#              (compile flags, default "-O2 -g -DNDEBUG"; scripts/test.sh passes -g1).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,6 +22,7 @@ BUILD_DIR=$ROOT/build-fuzz
 SECONDS_PER_TARGET=${1:-60}
 TARGETS=(${TAVO_FUZZ_TARGETS:-fuzz_game_ini fuzz_game_world fuzz_picture fuzz_model fuzz_tmx fuzz_tmj fuzz_characters fuzz_session fuzz_script fuzz_story fuzz_save})
 JOBS=${TAVO_JOBS:-2}
+RELWITHDEBINFO_FLAGS=${TAVO_RELWITHDEBINFO_FLAGS:-"-O2 -g -DNDEBUG"}
 
 # The fuzzing time of one target. fuzz_session's every input runs a whole map world,
 # and replaying its corpus under valgrind takes about half as long as fuzzing
@@ -83,7 +85,7 @@ build() {
     # DWARF 4: the valgrind here cannot read clang's default DWARF 5.
     cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER="$clang" -DTAVO_BUILD_FUZZ=ON \
         -DTAVO_BUILD_TESTS=OFF -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS=-gdwarf-4 >/dev/null
+        -DCMAKE_CXX_FLAGS=-gdwarf-4 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$RELWITHDEBINFO_FLAGS" >/dev/null
     local build_targets=()
     for target in "${TARGETS[@]}"; do build_targets+=("$target" "${target}_replay"); done
     cmake --build "$BUILD_DIR" -j "$JOBS" --target "${build_targets[@]}"

@@ -14,13 +14,16 @@
 # Usage: scripts/sanitize.sh [address|thread]...   (default: address thread)
 # Environment: TAVO_SANITIZE_CXX (compiler, default g++), TAVO_JOBS (default 2),
 #              TAVO_E2E_TIME_SCALE (deadline factor; by default each build's own:
-#              3 for address, 4 for thread, see tests/e2e/CMakeLists.txt).
+#              3 for address, 4 for thread, see tests/e2e/CMakeLists.txt),
+#              TAVO_RELWITHDEBINFO_FLAGS (compile flags, default "-O2 -g -DNDEBUG";
+#              scripts/test.sh passes "-O2 -g1 -DNDEBUG", line tables only).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUPPRESSIONS=$ROOT/tests/sanitizers
 CXX_COMPILER=$(command -v "${TAVO_SANITIZE_CXX:-g++}")
 JOBS=${TAVO_JOBS:-2}
+RELWITHDEBINFO_FLAGS=${TAVO_RELWITHDEBINFO_FLAGS:-"-O2 -g -DNDEBUG"}
 
 REPORTS=$(mktemp -d "${TMPDIR:-/tmp}/tavo-sanitize.XXXXXX")
 trap 'rm -rf "$REPORTS"' EXIT
@@ -42,7 +45,8 @@ configure_and_build() {
         rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
     fi
     cmake -S "$ROOT" -B "$build_dir" -DCMAKE_CXX_COMPILER="$CXX_COMPILER" \
-        -DTAVO_SANITIZE="$kind" -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DTAVO_SANITIZE="$kind" -DTAVO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$RELWITHDEBINFO_FLAGS" >/dev/null
     if [[ "$(cached "$build_dir" TAVO_SANITIZE)" != "$kind" ]]; then
         echo "sanitize: $build_dir is not configured with TAVO_SANITIZE=$kind" >&2
         return 1

@@ -5,7 +5,8 @@
 #   3. build       configure and build everything into build/
 #   4. tests       unit tests and end-to-end tests (the real game in Xvfb)
 #   5. sanitizers  every test again under ASan+UBSan, the timer and frame-loop ones under TSan
-#   6. fuzz        each libFuzzer target for 60 s, then its corpus replayed under valgrind
+#   6. fuzz        each libFuzzer target for 40 s (some a share of it, see scripts/fuzz.sh),
+#                  then its corpus replayed under valgrind; the long runs are made by hand
 #   7. soak        the real game under a 90 s storm of random keys, memory sampled
 # Needs no display and no running service: the end-to-end tests start their own X server.
 #
@@ -15,6 +16,11 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${TAVO_BUILD_DIR:-$ROOT/build}
+
+# Line tables only (-g1): enough for backtraces, sanitizer reports and valgrind,
+# and a quarter less compile time than full debugging information, over the four
+# builds of a run. The other build scripts take the same flags from here.
+export TAVO_RELWITHDEBINFO_FLAGS=${TAVO_RELWITHDEBINFO_FLAGS:-"-O2 -g1 -DNDEBUG"}
 
 QUICK=0
 case ${1:-} in
@@ -44,7 +50,8 @@ stage_format() {
 stage_build() {
     stage "build ($BUILD_DIR)"
     # Asked for explicitly: a missing test or benchmark library is an error here.
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DTAVO_BUILD_TESTS=ON -DTAVO_BUILD_BENCH=ON >/dev/null
+    cmake -S "$ROOT" -B "$BUILD_DIR" -DTAVO_BUILD_TESTS=ON -DTAVO_BUILD_BENCH=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$TAVO_RELWITHDEBINFO_FLAGS" >/dev/null
     cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
@@ -61,8 +68,8 @@ stage_sanitizers() {
 }
 
 stage_fuzz() {
-    stage "fuzz (build-fuzz, 60 s per target)"
-    "$ROOT/scripts/fuzz.sh" 60
+    stage "fuzz (build-fuzz, 40 s per target)"
+    "$ROOT/scripts/fuzz.sh" 40
 }
 
 stage_soak() {
