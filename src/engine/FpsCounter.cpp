@@ -13,6 +13,17 @@ void FpsCounter::frameDone(BITMAP* dest) {
                       static_cast<int>(secondCount));
         frameCount = 0;
     }
-    if (dest) textout_ex(dest, font, buffer, TEXT_X, TEXT_Y, colour, 0);
+    if (dest) draw(dest);
     ++frameCount;
+}
+
+void FpsCounter::draw(BITMAP* dest) {
+    textout_ex(dest, font, buffer, TEXT_X, TEXT_Y, colour, 0);
+    if (!clearsLeftovers) return;
+    const int width = text_length(font, buffer);
+    if (width < drawnWidth) {
+        rectfill(dest, TEXT_X + width, TEXT_Y, TEXT_X + drawnWidth - 1,
+                 TEXT_Y + text_height(font) - 1, 0);
+    }
+    drawnWidth = width;
 }

@@ -15,6 +15,13 @@ class FpsCounter {
     // the loop runs and a makecol in 8-bit searches the whole palette.
     explicit FpsCounter(int colour);
 
+    // Where nothing paints over the text between frames (a map world's top rows),
+    // a text shorter than the one before it (999 frames after 1000) would leave the
+    // end of the longer one standing: from then on that end is cleared. The
+    // built-in field paints its picture under the text every frame and keeps the
+    // default.
+    void clearWhatAShorterTextLeaves() { clearsLeftovers = true; }
+
     // Called once per frame after the picture is shown: consumes fpsTick, draws
     // the text on `dest` (nothing before the first second) and counts the frame.
     void frameDone(BITMAP* dest);
@@ -24,8 +31,12 @@ class FpsCounter {
     std::int32_t frames() const { return frameCount; }
 
   private:
+    void draw(BITMAP* dest);
+
     std::int32_t frameCount = 0;
     std::int32_t secondCount = 0;
     char buffer[80] = "";
     int colour;
+    bool clearsLeftovers = false;
+    int drawnWidth = 0;  // of the text last drawn, in pixels (only when clearing leftovers)
 };

@@ -97,6 +97,7 @@ int GameEngine::releaseTables() {
 
 int GameEngine::run() {
     FpsCounter fps(makecol(255, 100, 100));
+    if (!scene->paintsUnderFpsText()) fps.clearWhatAShorterTextLeaves();
     FramePacer pacer(frameLimit);
     running = true;
     while (running) {

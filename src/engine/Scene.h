@@ -29,4 +29,7 @@ class Scene {
     virtual void update(std::uint32_t nowMs) = 0;
     virtual void draw() = 0;  // into the scene's own pictures
     virtual void show() = 0;  // those pictures onto the screen
+    // Whether show() paints the screen under the fps text every frame; where it
+    // does not, the engine clears what a shorter fps text leaves of a longer one.
+    virtual bool paintsUnderFpsText() const { return true; }
 };

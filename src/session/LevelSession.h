@@ -74,6 +74,7 @@ class LevelSession : public Scene {
     void update(std::uint32_t nowMs) override;
     void draw() override;  // the picture, with the talk box over it
     void show() override;  // the picture, and the notice when it changed
+    bool paintsUnderFpsText() const override { return false; }  // the picture is below the top rows
 
     Map::Map* currentMap() { return &level->grid(); }
     Level& currentLevel() { return *level; }

@@ -63,6 +63,38 @@ TEST_F(FpsCounterTest, TextIsDrawnInTheTopRightCornerWithTheLibraryFont) {
     }
 }
 
+// 1000 frames in one second, 999 in the next: the second text is a character
+// shorter. On a screen nothing paints between frames, the counter that was told
+// so clears the last character of the longer text; left alone, it stays (the
+// built-in field paints its picture there every frame).
+TEST_F(FpsCounterTest, AShorterTextLeavesNothingOfTheLongerOneWhereToldTo) {
+    for (const bool clears : {false, true}) {
+        SCOPED_TRACE(clears ? "clearing" : "not clearing");
+        tavotest::clearScreen();
+        FpsCounter fps(SALMON);
+        if (clears) fps.clearWhatAShorterTextLeaves();
+        // The frame that shows a text is the first of the next second.
+        for (const int framesBeforeTheTick : {1000, 998}) {
+            for (int i = 0; i < framesBeforeTheTick; ++i) fps.frameDone(nullptr);
+            setFpsTick(1);
+            fps.frameDone(screen);
+        }
+        ASSERT_STREQ(fps.text(), "fps:999 II sec:  2");
+        const int tailX = 480 + 18 * 8;  // the 19th character of "fps:1000 II sec:  1"
+        EXPECT_EQ(tavotest::countPixels(screen, tailX, 0, 8, 8, SALMON) > 0, !clears);
+        tavotest::BitmapPtr expected = tavotest::makeBitmap(640, 480);
+        textout_ex(expected.get(), font, fps.text(), 480, 0, SALMON, 0);
+        if (clears) {
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 480; x < 640; ++x) {
+                    ASSERT_EQ(getpixel(screen, x, y), getpixel(expected.get(), x, y))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FpsCounterTest, NullTargetOnlyCounts) {
     FpsCounter fps(SALMON);
     setFpsTick(1);
