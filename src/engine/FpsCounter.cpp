@@ -12,6 +12,7 @@ void FpsCounter::frameDone(BITMAP* dest) {
         std::snprintf(buffer, sizeof buffer, "fps:%3d II sec:%3d", static_cast<int>(frameCount),
                       static_cast<int>(secondCount));
         frameCount = 0;
+        if (clearsLeftovers) textWidth = text_length(font, buffer);
     }
     if (dest) draw(dest);
     ++frameCount;
@@ -20,10 +21,9 @@ void FpsCounter::frameDone(BITMAP* dest) {
 void FpsCounter::draw(BITMAP* dest) {
     textout_ex(dest, font, buffer, TEXT_X, TEXT_Y, colour, 0);
     if (!clearsLeftovers) return;
-    const int width = text_length(font, buffer);
-    if (width < drawnWidth) {
-        rectfill(dest, TEXT_X + width, TEXT_Y, TEXT_X + drawnWidth - 1,
+    if (textWidth < drawnWidth) {
+        rectfill(dest, TEXT_X + textWidth, TEXT_Y, TEXT_X + drawnWidth - 1,
                  TEXT_Y + text_height(font) - 1, 0);
     }
-    drawnWidth = width;
+    drawnWidth = textWidth;
 }

@@ -38,5 +38,8 @@ class FpsCounter {
     char buffer[80] = "";
     int colour;
     bool clearsLeftovers = false;
-    int drawnWidth = 0;  // of the text last drawn, in pixels (only when clearing leftovers)
+    // In pixels, kept only when clearing leftovers: the text's, measured when it
+    // is built (once a second), and the one last drawn.
+    int textWidth = 0;
+    int drawnWidth = 0;
 };
